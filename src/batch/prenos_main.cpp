@@ -3,8 +3,13 @@
 // DataSor.ini next to itself (or FILE), binds the master tables as the
 // program's start-up does, signs on by the operating-system name (never a
 // dialog), runs the very same transfer, prints every message to standard
-// error and a summary per store to standard output. Exit 0 when the
-// transfer ran to its end, 1 otherwise, 2 for a wrong command line.
+// error and a summary per store to standard output. Exit codes:
+//   0  the transfer ran to its end;
+//   1  it was ended by an error (or could not start);
+//   2  a wrong command line;
+//   3  it ran to its end, but some cards were left for the next run: a
+//      shop's program held their records longer than the transfer waits
+//      (each such card is named on standard error and in the summary).
 
 #include <filesystem>
 #include <iostream>
@@ -59,6 +64,7 @@ void PrintSummary(const TStoreSummary& s) {
   std::cout << "nové karty " << s.cardsCreated << ", upravené karty " << s.cardsUpdated << ", přeceněné karty "
             << s.cardsRepriced << ", nové varianty " << s.variantsCreated << ", řádky deníku " << s.journalRows
             << ", doklad " << (s.document.empty() ? "-" : s.document) << "\n";
+  for (const TLeftCard& card : s.leftCards) std::cout << LeftCardLine(s.code, card) << "\n";
 }
 
 }  // namespace
@@ -108,5 +114,6 @@ int main(int argc, char** argv) {
   TTransfer transfer(data);
   bool done = transfer.Button5Click();
   for (const TStoreSummary& s : transfer.summaries) PrintSummary(s);
-  return done ? 0 : 1;
+  if (!done) return 1;
+  return transfer.CardsLeft() ? 3 : 0;
 }

@@ -41,7 +41,12 @@ TData::TData(Ui& ui_, std::string exeDir) : ui(ui_), ExeDir(std::move(exeDir)) {
              {"Sklad", &Sklad},             {"PrecHlav", &PrecHlav},       {"PrecPol", &PrecPol},
              {"Denik", &Denik},             {"Ciselnik", &Ciselnik}};
   for (auto& [name, table] : tables_) Declare(*table, name);
-  for (TDbfTable* t : {&Sortiment, &Cep0000, &Sklad}) t->SetLockProtocol(TXbLockProtocol::Default);
+  // Every table the shops' programs share is locked at their offsets
+  // (ClipLock), the store card and variant tables included: a record or
+  // index lock at any other offset excludes no shop, and two writers of one
+  // index file then corrupt it. Only the group prices keep the Default
+  // offsets: nothing but the exclusive index rebuild opens them.
+  Cep0000.SetLockProtocol(TXbLockProtocol::Default);
   Sor0000.OnCalcFields = [this](TDbfTable& t) { Sor0000CalcFields(t); };
   Skl0000.OnCalcFields = [this](TDbfTable& t) { Skl0000CalcFields(t); };
   PrecPol.OnCalcFields = [this](TDbfTable& t) { PrecPolCalcFields(t); };
@@ -236,26 +241,39 @@ void TData::SignOnByDialog() {
   TakeUser();
 }
 
-bool TData::LockRecordWithRetry(TDbfTable& table) {
+bool TData::IsStoreTable(const TDbfTable& table) const {
+  for (const TDbfTable* t : {&Sortiment, &Sklad, &PrecHlav, &PrecPol, &Denik, &Ciselnik})
+    if (&table == t) return true;
+  return false;
+}
+
+bool TData::TryRecordLock(TDbfTable& table, int attempts) {
   bool locked = false;
   try {
-    for (int attempt = 1; attempt <= 10; ++attempt) {
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
       locked = table.LockCurrentRecord();
       ui.ProcessEvents();
       if (locked) break;
       // A shop program holds such locks for a moment: give it that moment.
-      if (attempt < 10 && lockRetryPauseMs > 0)
+      if (attempt < attempts && lockRetryPauseMs > 0)
         Platform().Pause(lockRetryPauseMs);
     }
   } catch (const Exception&) {
     locked = false;
   }
+  return locked;
+}
+
+bool TData::LockRecordWithRetry(TDbfTable& table) {
+  bool locked = TryRecordLock(table, IsStoreTable(table) ? kStoreLockAttempts : kLockAttempts);
   if (!locked) {
     std::string name = table.TableName();
     ui.Message("Nelze zamknout zaznam v tabulce " + name);
   }
   return locked;
 }
+
+bool TData::WaitForStoreRecord(TDbfTable& table) { return TryRecordLock(table, kStoreLockAttempts); }
 
 namespace {
 // One pass over the field objects, without a lookup by name per column: this

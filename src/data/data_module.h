@@ -72,9 +72,18 @@ class TData {
   void SignOnByDialog();
 
   // Locks the current record of an open table object in up to 10 attempts,
-  // letting pending events run (and pausing briefly) between them. False
-  // after the message "Nelze zamknout zaznam v tabulce " + table name.
+  // letting pending events run (and pausing briefly) between them; a record
+  // of a store's table (which every sale at the till locks for a moment) is
+  // tried for up to kStoreLockAttempts, about 5 seconds. False after the
+  // message "Nelze zamknout zaznam v tabulce " + table name.
   bool LockRecordWithRetry(TDbfTable& table);
+  // The same wait for a store's record, without a message: false when the
+  // record stayed held all that time (the caller leaves it for the next
+  // transfer). True: the record lock is held, one level.
+  bool WaitForStoreRecord(TDbfTable& table);
+  // The store-side table objects (Sortiment, Sklad, PrecHlav, PrecPol,
+  // Denik, Ciselnik), shared with the shops' programs.
+  bool IsStoreTable(const TDbfTable& table) const;
 
   // Computed fields: SOR_STA / SKL_STA, the sum of the 15 store columns.
   void Sor0000CalcFields(TDbfTable& table);
@@ -94,12 +103,19 @@ class TData {
 
   // Pause between two record-lock attempts, in milliseconds.
   int lockRetryPauseMs = 50;
+  // Attempts of a record lock: of the master tables, and of a store's
+  // tables (5 seconds at the usual pause, as long as an index lock is
+  // waited for).
+  static constexpr int kLockAttempts = 10;
+  static constexpr int kStoreLockAttempts = 100;
   // The operating-system name used for sign-on (CurrentUserName unless a
   // test sets another).
   std::function<std::string()> userName = &TData::CurrentUserName;
 
  private:
   void Declare(TDbfTable& table, const std::string& object);
+  // Up to `attempts` tries of the record lock, events and a pause between them.
+  bool TryRecordLock(TDbfTable& table, int attempts);
   // The protected block of start-up and the recovery after an error in it.
   void OpenMasterTables();
   void RecoverMasterTables();

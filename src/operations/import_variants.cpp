@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "data/data_module.h"
+#include "data/record_edit.h"
 #include "data/text_functions.h"
 
 namespace {
@@ -18,15 +19,6 @@ std::string KeyPart(const TField& field, size_t width) {
   std::string text = field.AsString();
   if (text.size() < width) text.append(width - text.size(), ' ');
   return text;
-}
-
-// Drops an edit or insert left open by a failed post, and its lock.
-void CancelPending(TDbfTable& table) {
-  try {
-    if (table.Active() && (table.State() == TDataSetState::Edit || table.State() == TDataSetState::Insert))
-      table.Cancel();
-  } catch (const std::exception&) {
-  }
 }
 
 void CloseQuietly(TDbfTable& table) {
@@ -55,18 +47,18 @@ void ImportRows(TData& data, ProgressView& progress) {
     std::string kav = KeyPart(sklad.FieldByName("SKL_KAV"), 6);
     std::string key = kav + KeyPart(sklad.FieldByName("SKL_IND"), 3);
     if (sortiment.SeekKey(kav, true) && data.Sor0000.SeekKey(kav, true)) {
-      data.Sor0000.Edit();
+      TRecordEdit card(data.Sor0000);
       for (const char* name : kPriceFields)
         data.Sor0000.FieldByName(name).SetAsFloat(sortiment.FieldByName(name).AsFloat());
-      data.Sor0000.Post();
+      card.Post();
       // The whole 9-character key, sought exactly: the seek ignores trailing
       // blanks, so an index "0" shorter than its field would otherwise be
       // taken for a variant "000" the master has, and never imported.
       if (!data.Skl0000.SeekKey(key, true)) {
-        data.Skl0000.Append();
+        TRecordEdit variant = TRecordEdit::Append(data.Skl0000);
         for (const char* name : kVariantFields)
           data.Skl0000.FieldByName(name).SetValue(sklad.FieldByName(name).Value());
-        data.Skl0000.Post();
+        variant.Post();
       }
     }
     sklad.Next();
@@ -105,8 +97,7 @@ void ImportNewVariants(TData& data) {
   try {
     ImportRows(data, *progress);
   } catch (const std::exception&) {
-    CancelPending(cards);
-    CancelPending(variants);
+    // A failed post has given back its record lock already (TRecordEdit).
     // The import files are not kept open after a failure: the shops'
     // programs may want them, and the transfer points these objects anew.
     CloseQuietly(data.Sklad);

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "data/data_module.h"
+#include "data/record_edit.h"
 #include "operations/store_keys.h"
 
 TJournal::TJournal(TData& data, TTimeSettings time) : data_(data), time_(std::move(time)) {}
@@ -19,32 +20,38 @@ bool TJournal::ZapisSleva(const std::string& kav, const std::string& ind, const 
   TDbfTable& variants = data_.Sklad;
   TDbfTable& journal = data_.Denik;
   TableStateSaver saved({&variants, &journal, &cards});
+  // Opening the tables, their tags and the card's seek are no part of the
+  // entry: an error there (a journal index without tag KAV, a table that
+  // cannot be opened) is the store's, not the row's, and ends the caller's
+  // run with its own text instead of turning every later entry into a
+  // silent "no row".
+  OpenTables();
+  cards.SelectTag("KAV");
+  journal.SelectTag("KAV");
+  variants.SelectTag("KAV");
   bool result = false;
-  bool cardLocked = false;
-  try {
-    OpenTables();
-    cards.SelectTag("KAV");
-    journal.SelectTag("KAV");
-    variants.SelectTag("KAV");
-    if (cards.SeekKey(CardKey(kav), true, false) && data_.LockRecordWithRetry(cards)) {
-      cardLocked = true;
-      const std::string key = VariantKey(kav, ind);
-      if (variants.SeekKey(key, true, false)) {
-        // The stock must agree with the last journal row (halves to even).
-        int64_t stock = variants.FieldByName("SKL_STA").AsInteger();
-        int64_t last = 0;
-        if (journal.SeekLastKey(key, true, false))
-          last = static_cast<int64_t>(std::nearbyint(journal.FieldByName("DEN_ZAS").AsFloat()));
-        if (stock != last) RekonstrukceKarty(kav);
-        result = WriteRow(kav, ind, document, operation, value, vat);
+  if (cards.SeekKey(CardKey(kav), true, false)) {
+    bool cardLocked = false;
+    try {
+      if (data_.LockRecordWithRetry(cards)) {
+        cardLocked = true;
+        const std::string key = VariantKey(kav, ind);
+        if (variants.SeekKey(key, true, false)) {
+          // The stock must agree with the last journal row (halves to even).
+          int64_t stock = variants.FieldByName("SKL_STA").AsInteger();
+          int64_t last = 0;
+          if (journal.SeekLastKey(key, true, false))
+            last = static_cast<int64_t>(std::nearbyint(journal.FieldByName("DEN_ZAS").AsFloat()));
+          if (stock != last) RekonstrukceKarty(kav);
+          result = WriteRow(kav, ind, document, operation, value, vat);
+        }
+        cards.UnlockRecords();
+        cardLocked = false;
       }
-      cards.UnlockRecords();
-      cardLocked = false;
+    } catch (const std::exception&) {
+      result = false;
+      if (cardLocked) QuietUnlock(cards);
     }
-  } catch (const std::exception&) {
-    result = false;
-    AbandonEdit(cards);
-    if (cardLocked) QuietUnlock(cards);
   }
   saved.Restore();
   return result;
@@ -71,13 +78,13 @@ bool TJournal::WriteRow(const std::string& kav, const std::string& ind, const st
       variants.UnlockRecords();
       return false;
     }
-    counter.Edit();
+    TRecordEdit counterRow(counter);
     TField& number = counter.FieldByName("CIS_DEN");
     number.SetAsInteger(number.AsInteger() + 1);
-    counter.Post();
+    counterRow.Post();
     const int64_t row = number.AsInteger();
 
-    journal.Append();
+    TRecordEdit entry = TRecordEdit::Append(journal);
     journal.FieldByName("DEN_RAD").SetAsInteger(row);
     // The counter row is held only until the journal row has its number.
     counter.UnlockRecords();
@@ -95,16 +102,13 @@ bool TJournal::WriteRow(const std::string& kav, const std::string& ind, const st
     journal.FieldByName("DEN_DAN").SetAsFloat(static_cast<double>(vat));
     journal.FieldByName("DEN_ZAS").SetAsFloat(static_cast<double>(variants.FieldByName("SKL_STA").AsInteger() + 0));
     journal.FieldByName("DEN_REF").SetAsString(data_.UserInitials);
-    journal.Post();
+    entry.Post();
     ++rowsWritten;
     variants.UnlockRecords();
     return true;
   } catch (const std::exception&) {
-    // An unposted row is dropped; the counter row, if still held, goes
-    // with its table.
-    AbandonEdit(journal);
+    // The counter row, if still held, goes with its table.
     try {
-      AbandonEdit(counter);
       counter.Close();
     } catch (const std::exception&) {
     }
@@ -120,91 +124,87 @@ bool TJournal::RekonstrukceKarty(const std::string& kav) {
   TDbfTable& journal = data_.Denik;
   Ui& ui = data_.ui;
   TableStateSaver saved({&variants, &journal, &cards});
+  // As in the entry, errors of opening and of the card's seek are the
+  // store's and end the caller's run.
+  OpenTables();
+  cards.SelectTag("KAV");
+  if (!cards.SeekKey(CardKey(kav), true, false)) {
+    saved.Restore();
+    return false;
+  }
   bool result = false;
   bool cardLocked = false;
   bool busy = false;
   try {
-    OpenTables();
-    cards.SelectTag("KAV");
-    if (cards.SeekKey(CardKey(kav), true, false)) {
-      if (!data_.LockRecordWithRetry(cards)) {
-        result = true;
-      } else {
-        cardLocked = true;
-        variants.SelectTag("KAV");
-        variants.SetKeyRange(CardKey(kav) + "000", CardKey(kav) + "999");
-        variants.First();
-        int64_t total = 0;
-        while (!variants.Eof()) {
-          const std::string key =
-              VariantKey(variants.FieldByName("SKL_KAV").AsString(), variants.FieldByName("SKL_IND").AsString());
-          int64_t running = variants.FieldByName("SKL_POC").AsInteger();
-          journal.SelectTag("KAV");
-          journal.SetKeyRange(key, key);
-          ui.SetBusyCursor(true);
-          busy = true;
-          long count = 0;
-          for (journal.First(); !journal.Eof(); journal.Next()) ++count;
-          journal.First();
-          data_.ProgressWindow = ui.CreateProgressWindow();
-          data_.ProgressWindow->SetCaption("Rekonstrukce skladové karty");
-          data_.ProgressWindow->SetDescription("Název sortimentu ");
-          data_.ProgressWindow->SetLabel(cards.FieldByName("SOR_NAC").AsString());
-          data_.ProgressWindow->Show();
-          long n = 0;
-          while (!journal.Eof()) {
-            running += journal.FieldByName("DEN_KUS").AsInteger();
-            ++n;
-            data_.ProgressWindow->SetPosition(static_cast<int>(std::nearbyint(100.0 * n / count)));
-            ui.ProcessEvents();
-            journal.Next();
-          }
-          data_.ProgressWindow->Close();
-          data_.ProgressWindow.reset();
-          if (running != variants.FieldByName("SKL_STA").AsInteger()) {
-            // A variant that cannot be changed keeps its stock.
-            bool locked = false;
-            try {
-              locked = data_.LockRecordWithRetry(variants);
-              if (locked) {
-                // The shops book a movement and its stock under this lock,
-                // so the stock and the journal read again under it agree
-                // with each other; the sum counted before the lock may miss
-                // a sale booked while the lock was awaited, and writing it
-                // would undo that sale.
-                variants.Edit();
-                running = variants.FieldByName("SKL_POC").AsInteger();
-                for (journal.First(); !journal.Eof(); journal.Next())
-                  running += journal.FieldByName("DEN_KUS").AsInteger();
-                if (running != variants.FieldByName("SKL_STA").AsInteger()) {
-                  variants.FieldByName("SKL_STA").SetAsInteger(running);
-                  variants.Post();
-                } else {
-                  variants.Cancel();
-                  variants.UnlockRecords();  // the edit's own level: a cancel keeps it
-                }
-              }
-              variants.UnlockRecords();
-            } catch (const std::exception&) {
-              AbandonEdit(variants);
-              if (locked) QuietUnlock(variants);
-            }
-          }
-          total += variants.FieldByName("SKL_STA").AsInteger();
-          variants.Next();
+    if (!data_.LockRecordWithRetry(cards)) {
+      result = true;
+    } else {
+      cardLocked = true;
+      variants.SelectTag("KAV");
+      variants.SetKeyRange(CardKey(kav) + "000", CardKey(kav) + "999");
+      variants.First();
+      int64_t total = 0;
+      while (!variants.Eof()) {
+        const std::string key =
+            VariantKey(variants.FieldByName("SKL_KAV").AsString(), variants.FieldByName("SKL_IND").AsString());
+        int64_t running = variants.FieldByName("SKL_POC").AsInteger();
+        journal.SelectTag("KAV");
+        journal.SetKeyRange(key, key);
+        ui.SetBusyCursor(true);
+        busy = true;
+        long count = 0;
+        for (journal.First(); !journal.Eof(); journal.Next()) ++count;
+        journal.First();
+        data_.ProgressWindow = ui.CreateProgressWindow();
+        data_.ProgressWindow->SetCaption("Rekonstrukce skladové karty");
+        data_.ProgressWindow->SetDescription("Název sortimentu ");
+        data_.ProgressWindow->SetLabel(cards.FieldByName("SOR_NAC").AsString());
+        data_.ProgressWindow->Show();
+        long n = 0;
+        while (!journal.Eof()) {
+          running += journal.FieldByName("DEN_KUS").AsInteger();
+          ++n;
+          data_.ProgressWindow->SetPosition(static_cast<int>(std::nearbyint(100.0 * n / count)));
+          ui.ProcessEvents();
+          journal.Next();
         }
-        cards.Edit();
-        cards.FieldByName("SOR_STA").SetAsInteger(total);
-        cards.Post();
-        variants.SetKeyRange("", "");
-        journal.SetKeyRange("", "");
-        ui.SetBusyCursor(false);
-        busy = false;
-        cards.UnlockRecords();
-        cardLocked = false;
-        ++cardsRebuilt;
-        result = true;
+        data_.ProgressWindow->Close();
+        data_.ProgressWindow.reset();
+        // A variant that cannot be changed keeps its stock.
+        if (running != variants.FieldByName("SKL_STA").AsInteger()) {
+          try {
+            if (data_.LockRecordWithRetry(variants)) {
+              // The shops book a movement and its stock under this lock, so
+              // the stock and the journal read again under it agree with
+              // each other; the sum counted before the lock may miss a sale
+              // booked while the lock was awaited, and writing it would
+              // undo that sale. An unchanged edit is dropped with its lock.
+              TRecordEdit variant(variants, TRecordEdit::Lock::TakeOver);
+              running = variants.FieldByName("SKL_POC").AsInteger();
+              for (journal.First(); !journal.Eof(); journal.Next())
+                running += journal.FieldByName("DEN_KUS").AsInteger();
+              if (running != variants.FieldByName("SKL_STA").AsInteger()) {
+                variants.FieldByName("SKL_STA").SetAsInteger(running);
+                variant.Post();
+              }
+            }
+          } catch (const std::exception&) {
+          }
+        }
+        total += variants.FieldByName("SKL_STA").AsInteger();
+        variants.Next();
       }
+      TRecordEdit card(cards);
+      cards.FieldByName("SOR_STA").SetAsInteger(total);
+      card.Post();
+      variants.SetKeyRange("", "");
+      journal.SetKeyRange("", "");
+      ui.SetBusyCursor(false);
+      busy = false;
+      cards.UnlockRecords();
+      cardLocked = false;
+      ++cardsRebuilt;
+      result = true;
     }
   } catch (const std::exception&) {
     result = false;
@@ -212,8 +212,6 @@ bool TJournal::RekonstrukceKarty(const std::string& kav) {
       data_.ProgressWindow->Close();
       data_.ProgressWindow.reset();
     }
-    AbandonEdit(variants);
-    AbandonEdit(cards);
     if (cardLocked) QuietUnlock(cards);
   }
   if (busy) ui.SetBusyCursor(false);

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "data/data_module.h"
+#include "data/record_edit.h"
 #include "data/text_functions.h"
 #include "operations/journal.h"
 #include "operations/store_keys.h"
@@ -44,27 +45,27 @@ bool TRepricing::OpenDocument() {
   counter.Open();
   if (data_.LockRecordWithRetry(counter)) {
     try {
-      counter.Edit();
+      TRecordEdit counterRow(counter);
       TField& last = counter.FieldByName("CIS_PRC");
       int64_t next = CounterValue(last.AsString()) + 1;
       last.SetAsString(std::to_string(next));
-      headers.Append();
+      TRecordEdit header = TRecordEdit::Append(headers);
       headers.FieldByName("PRH_DO1").SetAsString(PadZerosLeft(std::to_string(next), 10));
       std::string number = headers.FieldByName("PRH_DO1").AsString();
       headers.FieldByName("PRH_DAT").SetAsDate(journal_.Time().Now().date);
-      headers.Post();
+      header.Post();
       if (!data_.LockRecordWithRetry(headers)) throw EDatabaseError("Record is locked by another user");
+      // The header stays in edit, and locked, for the whole store.
       headers.Edit();
       open_ = true;
       number_ = number;
       ++documentsOpened;
-      counter.Post();
+      counterRow.Post();
       items.SelectTag("DO1");
       items.SetKeyRange(number_, number_);
       items.First();
     } catch (...) {
       AbandonEdit(headers);
-      AbandonEdit(counter);
       QuietUnlock(counter);
       counter.Close();
       throw;
@@ -105,7 +106,7 @@ bool TRepricing::PrecenKartu(const std::string& document, const std::string& kav
       double change = stockBefore * (price1 - cards.FieldByName("SOR_PC1").AsFloat());
       float vat = static_cast<float>(cards.FieldByName("SOR_DAN").AsFloat());
       if (journal_.ZapisSleva(kav, ind, document, "010", static_cast<float>(change), vat)) {
-        items.Append();
+        TRecordEdit item = TRecordEdit::Append(items);
         items.FieldByName("PRP_KAV").SetAsString(kav);
         items.FieldByName("PRP_IND").SetAsString(ind);
         items.FieldByName("PRP_DO1").SetAsString(document);
@@ -117,7 +118,7 @@ bool TRepricing::PrecenKartu(const std::string& document, const std::string& kav
         for (int k = 0; k < 5; ++k) items.FieldByName(kOldPrice[k]).SetAsFloat(cards.FieldByName(kCardPrice[k]).AsFloat());
         for (int k = 0; k < 5; ++k) items.FieldByName(kNewPrice[k]).SetAsFloat(prices[k]);
         items.FieldByName("PRP_ZPC").SetAsFloat(change);
-        items.Post();
+        item.Post();
         ++itemsWritten;
         headers.Edit();
         TField& sum = headers.FieldByName("PRH_ZPC");
@@ -129,15 +130,13 @@ bool TRepricing::PrecenKartu(const std::string& document, const std::string& kav
       }
       variants.Next();
     }
-    cards.Edit();
+    TRecordEdit card(cards);
     for (int k = 0; k < 5; ++k) cards.FieldByName(kCardPrice[k]).SetAsFloat(prices[k]);
     cards.FieldByName("SOR_SKL").SetAsBoolean(true);
-    cards.Post();
+    card.Post();
     cards.UnlockRecords();
     ++cardsRepriced;
   } catch (...) {
-    AbandonEdit(items);
-    AbandonEdit(cards);
     QuietUnlock(cards);
     throw;
   }

@@ -14,11 +14,3 @@ inline std::string VariantKey(const std::string& kav, const std::string& ind) {
   std::string i = ind.substr(0, 3);
   return CardKey(kav) + i + std::string(3 - i.size(), ' ');
 }
-
-// Gives up the edit of a table object and the record-lock level the edit
-// took, after an error in the middle of it; errors of that are dropped (the
-// caller is on an error path already).
-class TDbfTable;
-void AbandonEdit(TDbfTable& table);
-// UnlockRecords, its own errors dropped.
-void QuietUnlock(TDbfTable& table);

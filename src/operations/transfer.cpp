@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "data/data_module.h"
+#include "data/record_edit.h"
 #include "data/text_functions.h"
 #include "operations/journal.h"
 #include "operations/repricing.h"
@@ -70,7 +71,19 @@ struct TTransfer::StoreFields {
   FieldPairs presentCard, newCard, newVariant, prices;
 };
 
+std::string LeftCardLine(const std::string& storeCode, const TLeftCard& card) {
+  return "Karta " + card.kav + " v prodejně " + storeCode +
+         (card.partly ? " přenesena jen zčásti, zbytek při příštím přenosu" : " ponechána pro příští přenos") +
+         " (záznam drží jiný program)";
+}
+
 TTransfer::TTransfer(TData& data, TTimeSettings time) : data_(data), time_(std::move(time)) {}
+
+bool TTransfer::CardsLeft() const {
+  for (const TStoreSummary& s : summaries)
+    if (!s.leftCards.empty()) return true;
+  return false;
+}
 
 void TTransfer::CloseStoreTables() {
   for (TDbfTable* t : {&data_.Sortiment, &data_.Sklad, &data_.Ciselnik, &data_.Denik, &data_.PrecHlav, &data_.PrecPol})
@@ -117,6 +130,12 @@ bool TTransfer::Button5Click() {
   progress->Close();
   progress.reset();
   if (AttachBrowseView) AttachBrowseView();
+  if (CardsLeft()) {
+    std::string text = "Přenos doběhl, tyto karty zůstávají pro příští přenos:";
+    for (const TStoreSummary& s : summaries)
+      for (const TLeftCard& card : s.leftCards) text += "\n" + LeftCardLine(s.code, card);
+    ui.Message(text);
+  }
   return done;
 }
 
@@ -197,14 +216,22 @@ void TTransfer::TransferCard(TRepricing& repricing, TStoreSummary& summary, cons
   TDbfTable& cards = data_.Sortiment;
   TDbfTable& variants = data_.Sklad;
   const std::string kav = f.kav->AsString();
+  bool partly = false;
 
   if (cards.SeekKey(CardKey(kav), true, false)) {
-    cards.Edit();
+    // Every sale at the till locks the card for a moment: it is waited for.
+    // Held longer, nothing of the card is written in this store now, its
+    // variants neither; the next transfer finds it as it is.
+    if (!data_.WaitForStoreRecord(cards)) {
+      summary.leftCards.push_back({kav, false});
+      return;
+    }
+    TRecordEdit card(cards, TRecordEdit::Lock::TakeOver);
     Copy(f.presentCard);
-    cards.Post();
-    master.Edit();
+    card.Post();
+    TRecordEdit masterCard(master);
     f.masterStock->SetAsInteger(f.stock->AsInteger());
-    master.Post();
+    masterCard.Post();
     ++summary.cardsUpdated;
     bool differ = false;
     for (const auto& [masterPrice, storePrice] : f.prices)
@@ -216,18 +243,24 @@ void TTransfer::TransferCard(TRepricing& repricing, TStoreSummary& summary, cons
       bool open = true;
       if (!repricing.DocumentOpen()) open = repricing.OpenDocument();
       else repricing.ResumeDocument();
+      // A card whose prices could not be booked (the counter row, the card
+      // or a variant held by the shop) keeps what it lacks for the next run.
+      partly = !open;
       if (open) {
         // The summary keeps the document's number while the store is at work.
         summary.document = repricing.DocumentNumber();
-        repricing.PrecenKartu(data_.PrecHlav.FieldByName("PRH_DO1").AsString(), kav, f.prices[0].first->AsFloat(),
-                              f.prices[1].first->AsFloat(), f.prices[2].first->AsFloat(),
-                              f.prices[3].first->AsFloat(), f.prices[4].first->AsFloat());
+        const int repricedBefore = repricing.cardsRepriced;
+        bool everyRow = repricing.PrecenKartu(data_.PrecHlav.FieldByName("PRH_DO1").AsString(), kav,
+                                              f.prices[0].first->AsFloat(), f.prices[1].first->AsFloat(),
+                                              f.prices[2].first->AsFloat(), f.prices[3].first->AsFloat(),
+                                              f.prices[4].first->AsFloat());
+        partly = !everyRow || repricing.cardsRepriced == repricedBefore;
       }
     }
   } else {
-    cards.Append();
+    TRecordEdit card = TRecordEdit::Append(cards);
     Copy(f.newCard);
-    cards.Post();
+    card.Post();
     ++summary.cardsCreated;
   }
 
@@ -238,18 +271,25 @@ void TTransfer::TransferCard(TRepricing& repricing, TStoreSummary& summary, cons
   masterVariants.SetKeyRange(CardKey(kav) + "000", CardKey(kav) + "999");
   while (!masterVariants.Eof()) {
     if (variants.SeekKeyValues({TValue(f.variantKav->AsString()), TValue(f.variantInd->AsString())})) {
-      variants.Edit();
-      f.storeVariantNote->SetValue(f.variantNote->Value());
-      variants.Post();
-      masterVariants.Edit();
-      f.masterVariantStock->SetAsInteger(f.storeVariantStock->AsInteger());
-      masterVariants.Post();
+      // A variant the till holds longer than the wait keeps its note, and
+      // the master keeps its stock column, until the next transfer.
+      if (data_.WaitForStoreRecord(variants)) {
+        TRecordEdit variant(variants, TRecordEdit::Lock::TakeOver);
+        f.storeVariantNote->SetValue(f.variantNote->Value());
+        variant.Post();
+        TRecordEdit masterVariant(masterVariants);
+        f.masterVariantStock->SetAsInteger(f.storeVariantStock->AsInteger());
+        masterVariant.Post();
+      } else {
+        partly = true;
+      }
     } else {
-      variants.Append();
+      TRecordEdit variant = TRecordEdit::Append(variants);
       Copy(f.newVariant);
-      variants.Post();
+      variant.Post();
       ++summary.variantsCreated;
     }
     masterVariants.Next();
   }
+  if (partly) summary.leftCards.push_back({kav, true});
 }

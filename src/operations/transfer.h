@@ -16,13 +16,26 @@ class TData;
 class ProgressView;
 class TRepricing;
 
+// A card of a store that a shop's record lock kept back for longer than
+// the transfer waits: untouched in that store (the card was held), or
+// written only in part (a variant was held, or its repricing could not be
+// booked whole). The next transfer does what is left.
+struct TLeftCard {
+  std::string kav;
+  bool partly = false;
+};
+
 // What the transfer did in one store.
 struct TStoreSummary {
   std::string code, name;
   bool skipped = false;        // card or variant table missing: nothing written
   int cardsCreated = 0, cardsUpdated = 0, cardsRepriced = 0, variantsCreated = 0, journalRows = 0;
   std::string document;        // number of the store's repricing document, empty: none
+  std::vector<TLeftCard> leftCards;  // in the order of the walk
 };
+
+// The line that names a card left in a store for the next transfer.
+std::string LeftCardLine(const std::string& storeCode, const TLeftCard& card);
 
 class TTransfer {
  public:
@@ -35,8 +48,12 @@ class TTransfer {
   // The whole transfer (Button5Click of the main window). An error that
   // ends it is shown with its own text; the store's tables are closed, the
   // progress window goes and the browse view comes back; what was posted
-  // until then stays written. True when the transfer ran to its end.
+  // until then stays written. True when the transfer ran to its end. Cards
+  // that the shops' record locks kept back are listed in one message at
+  // the end (and in the summaries).
   bool Button5Click();
+  // True when a store has a card left for the next transfer.
+  bool CardsLeft() const;
 
   // One entry per row of the store list that was reached, in order.
   std::vector<TStoreSummary> summaries;

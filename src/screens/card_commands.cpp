@@ -7,6 +7,7 @@
 #include "controls/edit_orvet.h"
 #include "controls/locale_settings.h"
 #include "data/data_module.h"
+#include "data/record_edit.h"
 #include "data/text_functions.h"
 #include "screens/card_editor.h"
 #include "screens/field_text.h"
@@ -24,15 +25,6 @@ void CentreOver(QWidget* dialog, QWidget* over) {
   dialog->move(frame.topLeft());
 }
 
-// Drops the record of a table that a failed save left in edit or insert state.
-void CancelUnposted(TDbfTable& table) {
-  try {
-    if (table.Active() && table.State() != TDataSetState::Browse) table.Cancel();
-    if (table.Active()) table.UnlockRecords();
-  } catch (const std::exception&) {
-  }
-}
-
 // The writes of a new card, in their order, and its first variant. The
 // variant table and its index file are opened first: a store code whose
 // index file is missing must not leave a card without its first variant.
@@ -46,7 +38,7 @@ void WriteNewCard(TData& data, TSorEdit& dlg, const std::string& number, const s
   TDbfTable& sor = data.Sor0000;
   auto text = [&](const char* field, int n) { SetFieldText(sor.FieldByName(field), dlg.Edit(n)->Text()); };
   auto number_ = [&](const char* field, int n) { sor.FieldByName(field).SetAsFloat(dlg.Edit(n)->GetFloatValue()); };
-  sor.Append();
+  TRecordEdit card = TRecordEdit::Append(sor);
   sor.FieldByName("SOR_KAV").SetAsString(number);
   sor.FieldByName("SOR_NAC").SetAsString(name);
   text("SOR_DAN", 5);
@@ -74,11 +66,11 @@ void WriteNewCard(TData& data, TSorEdit& dlg, const std::string& number, const s
   text("SOR_KDO", 22);
   text("SOR_KVY", 23);
   number_("SOR_OTV", 24);
-  sor.Post();
+  card.Post();
   sor.UnlockRecords();
 
   if (!skl.SeekKey(number + "01", true, false)) {
-    skl.Append();
+    TRecordEdit variant = TRecordEdit::Append(skl);
     skl.FieldByName("SKL_KAV").SetAsString(number);
     skl.FieldByName("SKL_IND").SetAsString("01");
     skl.FieldByName("SKL_POC").SetAsInteger(0);
@@ -86,7 +78,7 @@ void WriteNewCard(TData& data, TSorEdit& dlg, const std::string& number, const s
     skl.FieldByName("SKL_KUR").SetAsFloat(1.0);
     skl.FieldByName("SKL_POZ").SetAsString("Založeno " + ControlsNow().date().toString("dd.MM.yyyy").toStdString());
     skl.FieldByName("SKL_SNC").SetAsFloat(dlg.Edit(13)->GetFloatValue());
-    skl.Post();
+    variant.Post();
     skl.UnlockRecords();
   }
   skl.CloseIndexFile(indexFile);
@@ -96,7 +88,8 @@ void WriteNewCard(TData& data, TSorEdit& dlg, const std::string& number, const s
 void WriteChangedCard(TData& data, TSorEdit& dlg) {
   TDbfTable& sor = data.Sor0000;
   auto text = [&](const char* field, int n) { SetFieldText(sor.FieldByName(field), dlg.Edit(n)->Text()); };
-  sor.Edit();
+  // The command holds the card's lock (LockRecordWithRetry): the edit owns it.
+  TRecordEdit card(sor, TRecordEdit::Lock::TakeOver);
   text("SOR_NAC", 3);
   text("SOR_VYR", 2);
   text("SOR_MJE", 6);
@@ -121,8 +114,7 @@ void WriteChangedCard(TData& data, TSorEdit& dlg) {
   text("SOR_KDO", 22);
   text("SOR_KVY", 23);
   text("SOR_OTV", 24);
-  sor.Post();
-  sor.UnlockRecords();
+  card.Post();
 }
 
 }  // namespace
@@ -151,8 +143,6 @@ void NewCardCommand(TData& data, QWidget* mainWindow) {
   try {
     WriteNewCard(data, dlg, number, name);
   } catch (const std::exception& e) {
-    CancelUnposted(sor);
-    CancelUnposted(data.Skl0000);
     try {
       data.Skl0000.Close();
     } catch (const std::exception&) {
@@ -201,7 +191,6 @@ void EditCardCommand(TData& data, QWidget* mainWindow) {
   try {
     WriteChangedCard(data, dlg);
   } catch (const std::exception& e) {
-    CancelUnposted(sor);
     data.ui.Error(kNotWritten + e.what());
   }
 }

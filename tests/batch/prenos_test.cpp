@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -9,8 +11,6 @@
 #include "support/lock_holder.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
-#include "xbase/dbf_file.h"
-#include "xbase/lock_protocol.h"
 #include "xbase/table/dbf_table.h"
 
 namespace {
@@ -83,17 +83,40 @@ TEST_F(PrenosTest, SignOnByTheSystemNameOnly) {
   EXPECT_EQ(Run().exitCode, 0);
 }
 
-TEST_F(PrenosTest, AnErrorEndsTheRunWithExitOne) {
-  std::string sor = dir_.Path() + "/stores/PROD1/SOR0001.DBF";
-  if (!std::filesystem::exists(sor)) sor = dir_.Path() + "/stores/PROD1/Sor0001.dbf";
-  XbDbfFile f;
-  XbDbfFile::Options o;
-  o.writable = false;
-  f.Open(sor, o);
-  XbLockRegion region = RecordLockRegion(TXbLockProtocol::Default, 1, true, f.HeaderLength(), f.RecordLength());
-  f.Close();
-  LockHolder shop(sor, region.offset, region.length, -1);
-  ASSERT_TRUE(shop.Locked());
+// A card a shop holds all night long is left, named on stderr and under its
+// store's summary, and the run ends with exit code 3; a master card held
+// by another user is an error that ends the run with exit code 1.
+TEST_F(PrenosTest, ACardLeftForTheNextRunEndsWithThreeAnErrorWithOne) {
+  auto resolve = [](const std::string& path) {
+    std::filesystem::path p(path);
+    for (const auto& e : std::filesystem::directory_iterator(p.parent_path()))
+      if (strcasecmp(e.path().filename().c_str(), p.filename().c_str()) == 0) return e.path().string();
+    return path;
+  };
+  std::string kav;
+  {
+    TDbfTable t;
+    t.SetDatabaseName(dir_.Path() + "/stores/PROD1");
+    t.SetTableName("Sor0001");
+    t.SetReadOnly(true);
+    t.Open();
+    kav = t.FieldByName("SOR_KAV").AsString();
+  }
+  {
+    // The shops lock record 1 at 1000000000 + 1.
+    LockHolder shop(resolve(dir_.Path() + "/stores/PROD1/Sor0001.dbf"), 1000000001, 1, -1);
+    ASSERT_TRUE(shop.Locked());
+    CommandResult r = Run();
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    const std::string line = "Karta " + kav + " v prodejně 0001 ponechána pro příští přenos (záznam drží jiný program)\n";
+    EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
+    EXPECT_LT(r.out.find("0001 Prodejna Brno: "), r.out.find(line)) << r.out;
+  }
+  EXPECT_EQ(Run().exitCode, 0);
+
+  LockHolder user(resolve(dir_.Path() + "/data/Sor0000.dbf"), 1000000001, 1, -1);
+  ASSERT_TRUE(user.Locked());
   CommandResult r = Run();
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("Chyba: Record is locked by another user"), std::string::npos) << r.err;

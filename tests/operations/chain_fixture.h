@@ -136,6 +136,9 @@ struct Store {
   bool cardTable = true;
   bool variantTable = true;
   std::string sorCes;   // empty: the store's directory with a trailing "/"
+  // The tags of a table's index file where they differ from the program's
+  // own ("Denik" -> {DAT}: a journal index without tag KAV).
+  std::map<std::string, std::vector<Tag>> tags;
 };
 
 class Chain {
@@ -162,7 +165,8 @@ class Chain {
     auto write = [&](const char* object, const std::vector<Row>& rows) {
       const TableLayout& l = TableLayoutOf(object);
       std::string index = l.indexFile.empty() ? std::string() : dir + "/" + l.IndexFileFor(s.code);
-      WriteTable(StoreFile(s.code, object), object, rows, index, Tags(object));
+      auto own = s.tags.find(object);
+      WriteTable(StoreFile(s.code, object), object, rows, index, own == s.tags.end() ? Tags(object) : own->second);
     };
     if (s.cardTable) write("Sortiment", s.cards);
     if (s.variantTable) write("Sklad", s.variants);
@@ -255,13 +259,11 @@ class Chain {
 
 namespace chain {
 
-// The byte range a shop program locks for record `recno` of the table file.
-inline XbLockRegion ShopRecordRegion(const std::string& path, TXbLockProtocol protocol, long recno, bool indexOpen) {
-  XbDbfFile f;
-  XbDbfFile::Options o;
-  o.writable = false;
-  f.Open(path, o);
-  return RecordLockRegion(protocol, recno, indexOpen, f.HeaderLength(), f.RecordLength());
-}
+// Where the shops' programs lock: record N of a table at 1000000000 + N,
+// the append lock at 1000000000 of the table, an index file at 1000000000
+// of the index file; one byte each. Written out here, not taken from the
+// engine, so that a transfer locking anywhere else is found.
+constexpr uint64_t kShopLock = 1000000000;
+inline uint64_t ShopRecordLock(long recno) { return kShopLock + static_cast<uint64_t>(recno); }
 
 }  // namespace chain

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "operations_fixture.h"
+#include "support/fake_platform.h"
 #include "support/lock_holder.h"
 #include "xbase/lock_protocol.h"
 
@@ -200,6 +201,35 @@ TEST_F(ImportVariantsTest, AMasterCardLockedByAnotherProcessStopsTheImportAndKee
   EXPECT_EQ(data_.Sor0000.State(), TDataSetState::Browse);
   EXPECT_EQ(ui_.progressWindows[0]->positions, std::vector<int>{33});
   EXPECT_FALSE(data_.Sor0000.ControlsDisabled());
+}
+
+// The post of master card 1 fails (another process takes its index file
+// between the edit and the write, for longer than the write waits): the
+// import stops with its message, and the card's record lock goes with the
+// failed edit, so the card can be locked again by anyone, and this program
+// can edit another card.
+TEST_F(ImportVariantsTest, AFailedPostGivesTheCardsLockBack) {
+  WriteImport({{"000001", 110}, {"000002", 120}}, {{"000001", "005", 55}, {"000002", "005", 66}});
+  StartUp();
+  FakePlatform platform;  // the write's lock retries run at once
+  std::optional<LockHolder> indexHolder;
+  data_.Sor0000.BeforePost = [&](TDbfTable&) {
+    if (!indexHolder) indexHolder.emplace(DataFile("SOR0000.CDX"), 1000000000, 1, -1);
+  };
+  ImportNewVariants(data_);
+  data_.Sor0000.BeforePost = nullptr;
+  ASSERT_TRUE(indexHolder && indexHolder->Locked());
+  indexHolder.reset();
+
+  EXPECT_EQ(ui_.Texts(), std::vector<std::string>{"Nepodařilo se sklad otevřít"});
+  EXPECT_EQ(MasterPrices()["000001"], Prices(10));
+  EXPECT_EQ(data_.Sor0000.State(), TDataSetState::Browse);
+  EXPECT_TRUE(OtherProcessCanLock(DataFile("SOR0000.DBF"), 1000000001, 1));
+  ASSERT_TRUE(data_.Sor0000.SeekKey("000002"));
+  data_.Sor0000.Edit();
+  data_.Sor0000.FieldByName("SOR_PC1").SetAsFloat(21);
+  data_.Sor0000.Post();
+  EXPECT_EQ(MasterPrices()["000002"][0], 21);
 }
 
 }  // namespace

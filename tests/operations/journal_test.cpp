@@ -162,8 +162,7 @@ TEST_F(JournalTest, AVariantIndexBeginningWithALetterIsNeitherRebuiltNorCounted)
 TEST_F(JournalTest, CounterRowHeldByAShopProgram) {
   Make({Variant("000100", "001", 0, 0)}, {});
   std::string cis = chain_->StoreFile("0001", "Ciselnik");
-  XbLockRegion region = ShopRecordRegion(cis, TXbLockProtocol::ClipLock, 1, false);
-  LockHolder shop(cis, region.offset, region.length, -1);
+  LockHolder shop(cis, ShopRecordLock(1), 1, -1);
   ASSERT_TRUE(shop.Locked());
   TJournal j(data_, FixedTime(10, 0, 0));
   EXPECT_FALSE(j.ZapisSleva("000100", "001", "1", "010", 1, 21));
@@ -173,8 +172,7 @@ TEST_F(JournalTest, CounterRowHeldByAShopProgram) {
   for (const char* object : {"Sklad", "Sortiment"}) {
     SCOPED_TRACE(object);
     std::string path = chain_->StoreFile("0001", object);
-    XbLockRegion r = ShopRecordRegion(path, TXbLockProtocol::Default, 1, true);
-    EXPECT_TRUE(OtherProcessCanLock(path, r.offset, r.length));
+    EXPECT_TRUE(OtherProcessCanLock(path, ShopRecordLock(1), 1));
   }
 }
 
@@ -183,8 +181,7 @@ TEST_F(JournalTest, CounterRowHeldByAShopProgram) {
 TEST_F(JournalTest, VariantHeldByAShopProgramRebuildsTheCard) {
   Make({Variant("000100", "001", 0, 0)}, {});
   std::string skl = chain_->StoreFile("0001", "Sklad");
-  XbLockRegion region = ShopRecordRegion(skl, TXbLockProtocol::Default, 1, true);
-  LockHolder shop(skl, region.offset, region.length, -1);
+  LockHolder shop(skl, ShopRecordLock(1), 1, -1);
   ASSERT_TRUE(shop.Locked());
   TJournal j(data_, FixedTime(10, 0, 0));
   EXPECT_FALSE(j.ZapisSleva("000100", "001", "1", "010", 1, 21));
@@ -203,8 +200,9 @@ TEST_F(JournalTest, VariantHeldByAShopProgramRebuildsTheCard) {
 class ShopAtTheVariant {
  public:
   ShopAtTheVariant(const Chain& chain, int kus) : kus_(kus) {
-    Open(variants_, chain, "Sklad", TXbLockProtocol::Default);
-    Open(journal_, chain, "Denik", TXbLockProtocol::ClipLock);
+    // The shops' own offsets, whatever the data module takes.
+    Open(variants_, chain, "Sklad");
+    Open(journal_, chain, "Denik");
     variants_.First();
     held_ = variants_.LockCurrentRecord();
     platform_.onPause = [this](int) {
@@ -228,9 +226,9 @@ class ShopAtTheVariant {
   bool Holds() const { return held_; }
 
  private:
-  static void Open(TDbfTable& t, const Chain& chain, const char* object, TXbLockProtocol protocol) {
+  static void Open(TDbfTable& t, const Chain& chain, const char* object) {
     const TableLayout& l = TableLayoutOf(object);
-    t.SetLockProtocol(protocol);
+    t.SetLockProtocol(TXbLockProtocol::ClipLock);
     t.SetDatabaseName(chain.StoreDir("0001"));
     t.SetTableName(l.FileFor("0001"));
     t.Open();

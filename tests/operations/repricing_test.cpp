@@ -107,10 +107,9 @@ TEST_F(RepricingTest, OneDocumentWithItemsAndJournalRowsPerVariant) {
 
   // The header stays locked for the store while the document is open.
   std::string prh = chain_.StoreFile("0001", "PrecHlav");
-  XbLockRegion header = ShopRecordRegion(prh, TXbLockProtocol::ClipLock, 1, true);
-  EXPECT_FALSE(OtherProcessCanLock(prh, header.offset, header.length));
+  EXPECT_FALSE(OtherProcessCanLock(prh, ShopRecordLock(1), 1));
   data_.PrecHlav.Close();
-  EXPECT_TRUE(OtherProcessCanLock(prh, header.offset, header.length));
+  EXPECT_TRUE(OtherProcessCanLock(prh, ShopRecordLock(1), 1));
   data_.Sortiment.Close();
   data_.Sklad.Close();
   data_.Denik.Close();
@@ -141,9 +140,8 @@ TEST_F(RepricingTest, ACardWithoutVariantsGetsItsPricesAndNoItem) {
 TEST_F(RepricingTest, CounterHeldByAShopProgramOpensNoDocument) {
   Make(ThreeVariants());
   std::string cis = chain_.StoreFile("0001", "Ciselnik");
-  XbLockRegion region = ShopRecordRegion(cis, TXbLockProtocol::ClipLock, 1, false);
   {
-    LockHolder shop(cis, region.offset, region.length, -1);
+    LockHolder shop(cis, ShopRecordLock(1), 1, -1);
     ASSERT_TRUE(shop.Locked());
     TJournal journal(data_, time_);
     TRepricing repricing(data_, journal);
@@ -171,8 +169,7 @@ TEST_F(RepricingTest, ACounterThatHoldsNoNumberEndsWithTheConversionError) {
   EXPECT_FALSE(data_.Ciselnik.Active());
   EXPECT_TRUE(Rows("PrecHlav").empty());
   std::string cis = chain_.StoreFile("0001", "Ciselnik");
-  XbLockRegion region = ShopRecordRegion(cis, TXbLockProtocol::ClipLock, 1, false);
-  EXPECT_TRUE(OtherProcessCanLock(cis, region.offset, region.length));
+  EXPECT_TRUE(OtherProcessCanLock(cis, ShopRecordLock(1), 1));
 }
 
 }  // namespace

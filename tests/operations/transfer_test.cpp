@@ -211,15 +211,18 @@ TEST_F(TransferTest, CounterHeldByTheShopDefersTheDocumentToTheNextCard) {
   chain_.AddStore(MakeStore("0001", "9"));
   chain_.StoreList();
   std::string cis = chain_.StoreFile("0001", "Ciselnik");
-  XbLockRegion region = ShopRecordRegion(cis, TXbLockProtocol::ClipLock, 1, false);
-  auto shop = std::make_unique<LockHolder>(cis, region.offset, region.length, -1);
+  auto shop = std::make_unique<LockHolder>(cis, ShopRecordLock(1), 1, -1);
   ASSERT_TRUE(shop->Locked());
   // The shop lets go once the lock message was shown.
   ui_.onProcessEvents = [&] {
     if (!ui_.messages.empty()) shop.reset();
   };
   ASSERT_TRUE(Run());
-  EXPECT_EQ(ui_.Texts(), std::vector<std::string>{"Nelze zamknout zaznam v tabulce Cis0001.dbf"});
+  EXPECT_EQ(ui_.Texts(), (std::vector<std::string>{
+                             "Nelze zamknout zaznam v tabulce Cis0001.dbf",
+                             "Přenos doběhl, tyto karty zůstávají pro příští přenos:\n"
+                             "Karta 000200 v prodejně 0001 přenesena jen zčásti, zbytek při příštím přenosu "
+                             "(záznam drží jiný program)"}));
   EXPECT_EQ(Num(StoreCard("0001", "000200"), "SOR_PC1"), 20);
   EXPECT_EQ(Num(StoreCard("0001", "000300"), "SOR_PC1"), 33);
   ASSERT_EQ(Rows("0001", "PrecHlav").size(), 1u);
@@ -228,18 +231,87 @@ TEST_F(TransferTest, CounterHeldByTheShopDefersTheDocumentToTheNextCard) {
   EXPECT_EQ(chain_.CheckIndexes(), "");
 }
 
-// The shop program holds a store card: the table layer's lock error ends
-// the transfer; the window goes and the browse view comes back; what was
-// posted stays.
-TEST_F(TransferTest, AStoreCardHeldByTheShopEndsTheTransfer) {
+// The shops lock a store's card and variant where their own programs do.
+// A card held for longer than the transfer waits stays untouched in that
+// store, with its variants; a variant held keeps its note and the master
+// keeps that variant's stock column; both cards are named once at the end,
+// and everything else of the chain is done. The next run, with the shop
+// gone, does what was left.
+TEST_F(TransferTest, CardsAShopHoldsAreLeftForTheNextRunAndNamed) {
   MakeMaster();
   chain_.AddStore(MakeStore("0001", "9"));
   chain_.AddStore(MakeStore("0002", "9"));
   chain_.StoreList();
-  std::string sor = chain_.StoreFile("0001", "Sortiment");
-  XbLockRegion region = ShopRecordRegion(sor, TXbLockProtocol::Default, 2, true);
-  LockHolder shop(sor, region.offset, region.length, -1);
-  ASSERT_TRUE(shop.Locked());
+  {
+    LockHolder card(chain_.StoreFile("0001", "Sortiment"), ShopRecordLock(2), 1, -1);    // 000200
+    LockHolder variant(chain_.StoreFile("0001", "Sklad"), ShopRecordLock(1), 1, -1);     // 000100/001
+    ASSERT_TRUE(card.Locked() && variant.Locked());
+    ASSERT_TRUE(Run());
+  }
+  EXPECT_EQ(ui_.messages, (std::vector<RecordedMessage>{
+                              {RecordedMessage::Message,
+                               "Přenos doběhl, tyto karty zůstávají pro příští přenos:\n"
+                               "Karta 000100 v prodejně 0001 přenesena jen zčásti, zbytek při příštím přenosu "
+                               "(záznam drží jiný program)\n"
+                               "Karta 000200 v prodejně 0001 ponechána pro příští přenos (záznam drží jiný program)"}}));
+  ASSERT_EQ(summaries_.size(), 2u);
+  EXPECT_EQ(summaries_[0].leftCards.size(), 2u);
+  EXPECT_TRUE(summaries_[1].leftCards.empty());
+  // 000200: untouched in store 0001, its stock not brought back; done in 0002.
+  EXPECT_EQ(Num(StoreCard("0001", "000200"), "SOR_PC1"), 20);
+  EXPECT_EQ(Num(MasterCard("000200"), "SOR_S01"), 0);
+  EXPECT_EQ(Num(StoreCard("0002", "000200"), "SOR_PC1"), 22);
+  EXPECT_EQ(Num(MasterCard("000200"), "SOR_S02"), 3);
+  ASSERT_EQ(Rows("0001", "PrecPol").size(), 0u);   // 000300 has no variant there
+  // 000100: the card written, the held variant not, the other one created.
+  EXPECT_EQ(StoreCard("0001", "000100")["SOR_POZ"], "nová poznámka");
+  std::vector<ReadRow> variants = Where(Rows("0001", "Sklad"), "SKL_KAV", "000100");
+  EXPECT_EQ(Where(variants, "SKL_IND", "001").at(0)["SKL_POZ"], "");
+  EXPECT_EQ(Where(variants, "SKL_IND", "999").size(), 1u);
+  auto masterVariant = [&] {
+    return Where(Where(ReadTable(chain_.MasterFile("Skl0000")), "SKL_KAV", "000100"), "SKL_IND", "001").at(0);
+  };
+  EXPECT_EQ(Num(masterVariant(), "SKL_S01"), 77);
+  EXPECT_EQ(Num(masterVariant(), "SKL_S02"), 5);
+  EXPECT_EQ(chain_.CheckIndexes(), "");
+
+  ui_.Clear();
+  ASSERT_TRUE(Run());
+  EXPECT_TRUE(ui_.messages.empty()) << ui_.Texts().front();
+  EXPECT_EQ(Num(StoreCard("0001", "000200"), "SOR_PC1"), 22);
+  EXPECT_EQ(Num(MasterCard("000200"), "SOR_S01"), 3);
+  EXPECT_EQ(Where(Where(Rows("0001", "Sklad"), "SKL_KAV", "000100"), "SKL_IND", "001").at(0)["SKL_POZ"], "modrá");
+  EXPECT_EQ(Num(masterVariant(), "SKL_S01"), 5);
+  EXPECT_EQ(chain_.CheckIndexes(), "");
+}
+
+// A sale holds the card for a moment: the transfer waits for it and writes
+// it, without a word.
+TEST_F(TransferTest, ACardHeldForAMomentIsWaitedFor) {
+  MakeMaster();
+  chain_.AddStore(MakeStore("0001", "9"));
+  chain_.StoreList();
+  LockHolder sale(chain_.StoreFile("0001", "Sortiment"), ShopRecordLock(2), 1, 400);
+  ASSERT_TRUE(sale.Locked());
+  chain_.Bind(data_);
+  data_.lockRetryPauseMs = 50;
+  TTransfer transfer(data_, time_);
+  ASSERT_TRUE(transfer.Button5Click());
+  EXPECT_TRUE(ui_.messages.empty()) << ui_.Texts().front();
+  EXPECT_FALSE(transfer.CardsLeft());
+  EXPECT_EQ(Num(StoreCard("0001", "000200"), "SOR_PC1"), 22);
+}
+
+// A master card another user holds keeps ending the transfer with the
+// table layer's error; the window goes and the browse view comes back;
+// what was posted stays.
+TEST_F(TransferTest, AMasterCardHeldElsewhereEndsTheTransfer) {
+  MakeMaster();
+  chain_.AddStore(MakeStore("0001", "9"));
+  chain_.AddStore(MakeStore("0002", "9"));
+  chain_.StoreList();
+  LockHolder user(chain_.MasterFile("Sor0000"), ShopRecordLock(2), 1, -1);   // 000200
+  ASSERT_TRUE(user.Locked());
   EXPECT_FALSE(Run());
   EXPECT_EQ(ui_.messages, (std::vector<RecordedMessage>{{RecordedMessage::Error, "Record is locked by another user"}}));
   EXPECT_EQ(events_, (std::vector<std::string>{"detach", "attach"}));
@@ -253,6 +325,26 @@ TEST_F(TransferTest, AStoreCardHeldByTheShopEndsTheTransfer) {
                        &data_.Ciselnik, &data_.Skl0000, &data_.Ces0000})
     EXPECT_FALSE(t->Active());
   EXPECT_EQ(data_.Sor0000.State(), TDataSetState::Browse);
+  // Nothing of the store stays locked.
+  EXPECT_TRUE(OtherProcessCanLock(chain_.StoreFile("0001", "Sortiment"), ShopRecordLock(2), 1));
+  EXPECT_EQ(chain_.CheckIndexes(), "");
+}
+
+// A store whose journal index lacks tag KAV cannot take a journal row: the
+// transfer ends with the table layer's error at the first card to reprice,
+// instead of repricing every card with no item and no row and reporting
+// success.
+TEST_F(TransferTest, AJournalIndexWithoutItsTagEndsTheTransfer) {
+  MakeMaster();
+  Store store = MakeStore("0001", "9");
+  store.tags["Denik"] = {{"DAT", "DTOS(DEN_DAT)"}};
+  chain_.AddStore(store);
+  chain_.StoreList();
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(ui_.messages, (std::vector<RecordedMessage>{{RecordedMessage::Error, "Cannot find index tag KAV"}}));
+  EXPECT_EQ(Rows("0001", "Denik").size(), 1u);
+  EXPECT_TRUE(Rows("0001", "PrecPol").empty());
+  EXPECT_EQ(Num(StoreCard("0001", "000200"), "SOR_PC1"), 20);   // not repriced without its row
   EXPECT_EQ(chain_.CheckIndexes(), "");
 }
 

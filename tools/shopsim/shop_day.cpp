@@ -9,7 +9,7 @@
 
 #include "data/data_module.h"
 #include "data/quiet_ui.h"
-#include "operations/store_keys.h"
+#include "data/record_edit.h"
 #include "shop_log.h"
 #include "xbase/date.h"
 #include "xbase/platform.h"
