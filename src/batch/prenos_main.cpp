@@ -1,9 +1,14 @@
-// tamorix-prenos [--ini FILE]: the transfer of the catalogue to every store
-// ("F10 Přenos") without a display, for the shops' evening run. It reads
-// DataSor.ini next to itself (or FILE), binds the master tables as the
-// program's start-up does, signs on by the operating-system name (never a
-// dialog), runs the very same transfer, prints every message to standard
-// error and a summary per store to standard output. Exit codes:
+// tamorix-prenos [--ini FILE] [--password-file FILE]: the transfer of the
+// catalogue to every store ("F10 Přenos") without a display, for the shops'
+// evening run. It reads DataSor.ini next to itself (or the --ini FILE),
+// binds the master tables as the program's start-up does, and signs on:
+// with LoginForm=1 by name and password, typed on the terminal (the
+// password without echo) or read from the --password-file FILE (first line
+// the name, second line the password; refused unless only its owner may
+// read it), checked as the sign-on dialog checks them; otherwise by the
+// operating-system name (never a dialog). It then runs the very same
+// transfer, prints every message to standard error and a summary per store
+// to standard output. Exit codes:
 //   0  the transfer ran to its end;
 //   1  it was ended by an error (or could not start);
 //   2  a wrong command line;
@@ -15,6 +20,7 @@
 #include <iostream>
 #include <string>
 
+#include "batch/console_sign_on.h"
 #include "batch/prenos_console.h"
 #include "data/data_module.h"
 #include "data/drive_map.h"
@@ -28,7 +34,7 @@
 namespace {
 
 int Usage() {
-  std::cerr << "usage: tamorix-prenos [--ini FILE]\n";
+  std::cerr << "usage: tamorix-prenos [--ini FILE] [--password-file FILE]\n";
   return 2;
 }
 
@@ -39,6 +45,7 @@ void ReadIni(TData& data, const std::string& path) {
   data.DataPath = file.ReadString("DataSor", "CestaData", TData::kDevelopmentDataPath);
   data.PrivatePath = file.ReadString("DataSor", "CestaPrivate", TData::kDevelopmentPrivatePath);
   data.ImportPath = file.ReadString("DataSor", "CestaImport", TData::kDevelopmentDataPath);
+  data.LoginFormEnabled = file.ReadBool("DataSor", "LoginForm", false);
 }
 
 // Sor0000 open in card-number order, Skl0000 and Ces0000 bound, as at start-up.
@@ -71,10 +78,11 @@ void PrintSummary(const TStoreSummary& s) {
 
 int main(int argc, char** argv) {
   XbIgnoreFileSizeSignal();
-  std::string ini;
+  std::string ini, passwordFile;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--ini" && i + 1 < argc) ini = argv[++i];
+    else if (arg == "--password-file" && i + 1 < argc) passwordFile = argv[++i];
     else return Usage();
   }
   std::string exeDir = ProgramDirectory();
@@ -96,9 +104,11 @@ int main(int argc, char** argv) {
   }
   try {
     BindMasterTables(data);
-    // Sign-on by the system name whatever LoginForm says; without a users
-    // table the transfer runs without a user, as start-up does.
-    if (data.DataFileExists("USR0000.dbf")) {
+    // LoginForm=1: name and password. Otherwise the system name; without
+    // a users table the transfer runs without a user, as start-up does.
+    if (data.LoginFormEnabled) {
+      if (!SignOnAtConsole(data, passwordFile)) return 1;
+    } else if (data.DataFileExists("USR0000.dbf")) {
       data.SignOnByName();
       if (ui.loginDialogAsked) {
         ui.Message("Uživatel " + TData::CurrentUserName() + " není v tabulce uživatelů " +

@@ -1,9 +1,13 @@
 // tamorix-sestava: the current stock report written to a PDF or HTML file
 // without a display and without the question of the menu command, for the
 // evening job after the transfer. The configuration is DataSor.ini next to
-// the program, or the file given with --ini.
+// the program, or the file given with --ini. With LoginForm=1 it signs on
+// by name and password, typed on the terminal (the password without echo)
+// or read from the --password-file FILE (first line the name, second line
+// the password; refused unless only its owner may read it), checked as the
+// sign-on dialog checks them; otherwise nobody signs on.
 //
-//   tamorix-sestava --pdf FILE | --html FILE [--ini FILE]
+//   tamorix-sestava --pdf FILE | --html FILE [--ini FILE] [--password-file FILE]
 //
 // Exit code 0 when the file is written, 1 with a message on standard error
 // otherwise.
@@ -15,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/console_sign_on.h"
 #include "batch/sestava_console_ui.h"
 #include "data/data_module.h"
 #include "data/drive_map.h"
@@ -30,19 +35,20 @@
 namespace {
 
 const char kUsage[] =
-    "Použití: tamorix-sestava --pdf SOUBOR | --html SOUBOR [--ini SOUBOR]\n"
+    "Použití: tamorix-sestava --pdf SOUBOR | --html SOUBOR [--ini SOUBOR] [--password-file SOUBOR]\n"
     "  Zapíše celkovou sestavu aktuální zásoby na skladě do souboru PDF nebo HTML.\n"
     "  Konfigurace: DataSor.ini vedle programu, nebo soubor zadaný volbou --ini.\n";
 
 struct Options {
-  std::string pdf, html, ini;
+  std::string pdf, html, ini, passwordFile;
 };
 
 // False (after its message) for arguments that make no run.
 bool ParseArguments(const std::vector<std::string>& args, Options& o, std::ostream& err) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    std::string* target = a == "--pdf" ? &o.pdf : a == "--html" ? &o.html : a == "--ini" ? &o.ini : nullptr;
+    std::string* target = a == "--pdf" ? &o.pdf : a == "--html" ? &o.html : a == "--ini" ? &o.ini
+                          : a == "--password-file" ? &o.passwordFile : nullptr;
     if (a == "--help" || a == "-h") {
       err << kUsage;
       return false;
@@ -64,8 +70,9 @@ bool ParseArguments(const std::vector<std::string>& args, Options& o, std::ostre
   return true;
 }
 
-// DataSor.ini read as the program reads it: the store code and the data
-// directory. False after its message when the file is missing.
+// DataSor.ini read as the program reads it: the store code, the data
+// directory and whether sign-on asks for a password. False after its
+// message when the file is missing.
 bool ReadConfiguration(TData& data, const std::string& ini, std::ostream& err) {
   std::string resolved = ResolveFileName(ini);
   if (!std::filesystem::exists(resolved)) {
@@ -76,6 +83,7 @@ bool ReadConfiguration(TData& data, const std::string& ini, std::ostream& err) {
   data.StoreCode = file.ReadString("DataSor", "Sklad", "0000");
   data.DataPath = TrimControls(file.ReadString("DataSor", "CestaData", TData::kDevelopmentDataPath));
   data.ImportPath = file.ReadString("DataSor", "CestaImport", TData::kDevelopmentDataPath);
+  data.LoginFormEnabled = file.ReadBool("DataSor", "LoginForm", false);
   LoadDriveMap(resolved);
   return true;
 }
@@ -98,6 +106,7 @@ int Run(const Options& o) {
   TDataSestavy report;
   report.DecimalSeparator = QLocale().decimalPoint().at(0).toLatin1();
   try {
+    if (data.LoginFormEnabled && !SignOnAtConsole(data, o.passwordFile)) return 1;
     OpenReportTables(data, report.Sor0000, report.Skl0000);
     TReportDocument doc = ComposeReport(report.Sestavy.JobTitle, report.Sestavy.OnPrint);
     CloseReportTables(report.Sor0000, report.Skl0000);

@@ -218,27 +218,27 @@ void TData::SignOnByName() {
   Uzivatele.Close();
 }
 
-void TData::SignOnByDialog() {
-  std::optional<LoginInput> input = ui.ShowLoginDialog();
+TData::SignOnResult TData::SignOnWith(const std::optional<LoginInput>& input) {
   if (!input) {
     ui.RequestQuit();
-    return;
+    return SignOnResult::Cancelled;
   }
   std::string name = PlainUpper(input->name);
   std::string password = PlainUpper(input->password);
   if (!FindUser(name)) {
     Uzivatele.Close();
     ui.RequestQuit();
-    return;
+    return SignOnResult::UnknownName;
   }
   std::string stored = TrimControls(PlainUpper(Uzivatele.FieldByName("USR_PSW").AsString()));
   if (stored != TrimControls(password)) {
     ui.Message("Neplatné heslo !!!");
     Uzivatele.Close();
     ui.RequestQuit();
-    return;
+    return SignOnResult::WrongPassword;
   }
   TakeUser();
+  return SignOnResult::SignedOn;
 }
 
 bool TData::IsStoreTable(const TDbfTable& table) const {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,14 @@ class TData {
   // operating-system name, falling back to the dialog when the name is not
   // known; or through the dialog alone.
   void SignOnByName();
-  void SignOnByDialog();
+  void SignOnByDialog() { SignOnWith(ui.ShowLoginDialog()); }
+  // How a sign-on with a typed name and password ended.
+  enum class SignOnResult { SignedOn, Cancelled, UnknownName, WrongPassword };
+  // The checks of the sign-on dialog on a name and password that came from
+  // it or from elsewhere (nothing: "Storno"): the program is asked to end
+  // after "Storno", an unknown name (no message) or a wrong password
+  // ("Neplatné heslo !!!"); otherwise the user fields are set.
+  SignOnResult SignOnWith(const std::optional<LoginInput>& input);
 
   // Locks the current record of an open table object in up to 10 attempts,
   // letting pending events run (and pausing briefly) between them; a record

@@ -48,20 +48,7 @@ TEST_F(PrenosTest, RunsTheTransferAndSumsUpEveryStore) {
   EXPECT_NE(r.out.find("přeceněné karty 0, nové varianty 0, řádky deníku 0, doklad -"), std::string::npos) << r.out;
 }
 
-TEST_F(PrenosTest, SignOnByTheSystemNameOnly) {
-  // LoginForm=1 asks for no dialog at night.
-  {
-    std::string ini = dir_.File("DataSor.ini");
-    std::string text;
-    {
-      std::ifstream in(ini);
-      text.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    text.replace(text.find("LoginForm=0"), 11, "LoginForm=1");
-    std::ofstream(ini, std::ios::trunc) << text;
-  }
-  EXPECT_EQ(Run().exitCode, 0);
-
+TEST_F(PrenosTest, SignOnByTheSystemNameWithLoginFormZero) {
   // The system name unknown to the users table: a clear message, exit 1.
   TDbfTable users;
   users.SetDatabaseName(dir_.Path() + "/data");
