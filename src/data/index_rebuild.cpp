@@ -4,9 +4,11 @@
 
 #include "data/data_module.h"
 #include "data/table_layouts.h"
+#include "xbase/cdx/cdx_file.h"
 #include "xbase/errors.h"
 #include "xbase/file_names.h"
 #include "xbase/platform.h"
+#include "xbase/scope_guard.h"
 
 // One table of the rebuild. Its index file and tags (name, key expression,
 // unique or not, the progress window's text) are those of its layout; every
@@ -18,21 +20,6 @@ struct TData::IndexedTable {
   std::string tableFile;             // named when it does not
   std::string exclusiveError;        // when the table cannot be rebuilt
 };
-
-namespace {
-
-// Deletes the index file `path` (case-resolved) so that it is built anew; a
-// missing file is no error, a file that stays is. The new, empty file takes
-// the old one's exact name: the shops' programs know it by that name, and a
-// file created from nothing would take the table's spelling instead.
-void ClearIndexFile(const std::string& path) {
-  bool existed = Platform().Exists(path);
-  if (!Platform().RemoveFile(path)) throw EDbfError(FormatMessage("Could not delete file %s", {path}));
-  if (existed && Platform().CreateNewFile(path) == XbPlatform::Created::Failed)
-    ThrowDbf(msg::kCouldNotCreate, {path});
-}
-
-}  // namespace
 
 void TData::index() {
   const IndexedTable steps[] = {
@@ -69,11 +56,24 @@ void TData::RebuildIndexFile(const IndexedTable& step) {
   try {
     table.Open();
     table.CloseIndexFile(indexPath);
-    ClearIndexFile(indexPath);
+    // The new file takes the name the shops' programs know: the old file's
+    // own name, or the table's spelling when there was none.
+    const std::string keptName = NewIndexFileName(indexPath, table.File().FileName());
+    XbCdxFile::Delete(keptName, table.File());
+    // The first tag is built into a file beside it, which takes the kept
+    // name only once that tag is complete: a build that fails or is cut
+    // short never leaves an empty or half-written index file where the
+    // shops' programs look for one. What an interrupted rebuild left there
+    // goes first.
+    const std::string building = keptName + ".new";
+    XbCdxFile::Delete(building, table.File());
+    XbOnFailure dropBuilding([&] { Platform().RemoveFile(building); });
     ProgressWindow = ui.CreateProgressWindow();
-    for (const TagDecl& t : layout.tags) {
+    for (size_t i = 0; i < layout.tags.size(); ++i) {
+      const TagDecl& t = layout.tags[i];
       ProgressWindow->SetLabel(t.label);
-      table.CreateIndexTag(indexPath, t.name, t.expression, "", t.unique ? 0 : 1, 0);
+      table.CreateIndexTag(i == 0 ? building : keptName, t.name, t.expression, "", t.unique ? 0 : 1, 0);
+      if (i == 0) XbCdxFile::MoveInto(building, keptName, table.File());
     }
     closeProgress();
   } catch (const Exception&) {

@@ -13,6 +13,23 @@ std::vector<std::string> SplitAtTabs(const std::string& text) {
   }
   return parts;
 }
+
+// The size a right-aligned text (a number) is printed in. A text wider
+// than its box would lose its leading digits at the box's left edge; it is
+// set smaller instead, in the largest tenth of a point with which it fits
+// with a blank's width to spare, so that it stays apart from the text to
+// its left. The columns keep their places. 0: it fits in the line's font.
+double FittingPoints(const TReportFont& font, const std::string& text, double width) {
+  const size_t start = text.find_first_not_of(' ');
+  if (start == std::string::npos) return 0;
+  const std::string shown = text.substr(start) + " ";
+  const double natural = ReportTextWidth(font, shown);
+  if (natural <= width) return 0;
+  TReportFont smaller = font;
+  smaller.size = std::floor(font.size * width / natural * 10) / 10;
+  while (smaller.size > 1 && ReportTextWidth(smaller, shown) > width) smaller.size -= 0.1;
+  return smaller.size;
+}
 }  // namespace
 
 TReport::TReport(std::string title, TReportMargins margins) : margins_(margins) {
@@ -87,6 +104,8 @@ void TReport::Println(const std::string& text) {
         cell.width = next.position + next.width - next.margin - cell.x;
         ++cell.span;
       }
+    } else {
+      cell.points = FittingPoints(font_, cell.text, cell.width);
     }
     line.cells.push_back(std::move(cell));
   }

@@ -47,7 +47,8 @@ class TReport {
   // Prints a text split at its tab characters into the tab stops (the part
   // before the first tab at the left margin), then goes to a new line. A
   // text runs on over the empty stops after it; otherwise it is cut at the
-  // end of its stop.
+  // end of its stop. A right-aligned text too wide for its stop is set in a
+  // smaller size that fits (TReportCell::points).
   void Println(const std::string& text);
   // Lines of the current font that still fit above the bottom of the
   // printable area, the current line included; 0 below it.

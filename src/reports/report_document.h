@@ -23,6 +23,8 @@ struct TReportCell {
   std::string text;   // UTF-8
   int stop = -1;      // tab stop it stands in (0 the first); -1 not a tab stop
   int span = 1;       // tab stops it covers (a text runs on over empty stops)
+  double points = 0;  // a right-aligned text too wide for its box is set in
+                      // this smaller size (points); 0: the line's font size
 };
 
 // One printed line: its top, its height (from the font) and its texts.

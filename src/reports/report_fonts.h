@@ -13,3 +13,5 @@
 QFont ReportQFont(const TReportFont& font);
 // The height of one line of the font, in centimetres.
 double ReportLineHeight(const TReportFont& font);
+// The width of a text (UTF-8) in the font, in centimetres.
+double ReportTextWidth(const TReportFont& font, const std::string& text);

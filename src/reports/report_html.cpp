@@ -33,11 +33,15 @@ std::string Cm(double value) {
   return buf;
 }
 
+std::string Points(double size) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%gpt", size);
+  return text;
+}
+
 std::string FontStyle(const TReportFont& f) {
-  char size[32];
-  std::snprintf(size, sizeof size, "%gpt", f.size);
-  return "font-family: '" + Escape(f.name) + "', Arial, 'Liberation Sans', sans-serif; font-size: " + size +
-         (f.bold ? "; font-weight: bold" : "");
+  return "font-family: '" + Escape(f.name) + "', Arial, 'Liberation Sans', sans-serif; font-size: " +
+         Points(f.size) + (f.bold ? "; font-weight: bold" : "");
 }
 
 // The rows of one run of tab-stop lines.
@@ -57,6 +61,7 @@ void WriteTable(std::ostringstream& out, const std::vector<TReportTabStop>& tabs
       out << "<td";
       if (cell.span > 1) out << " colspan=\"" << cell.span << "\"";
       if (cell.align == TTabAlign::Right) out << " class=\"r\"";
+      if (cell.points > 0) out << " style=\"font-size: " << Points(cell.points) << "\"";
       out << ">" << Escape(Trim(cell.text)) << "</td>";
       column += cell.span;
     }

@@ -13,6 +13,11 @@ void PaintReportPage(QPainter& painter, const TReportPage& page, double dotsPerC
       QRectF box(cell.x * dotsPerCm, line.top * dotsPerCm, cell.width * dotsPerCm, line.height * dotsPerCm);
       int flags = Qt::TextSingleLine | Qt::AlignVCenter | (cell.align == TTabAlign::Right ? Qt::AlignRight : Qt::AlignLeft);
       painter.save();
+      if (cell.points > 0) {
+        TReportFont smaller = line.font;
+        smaller.size = cell.points;
+        painter.setFont(ReportQFont(smaller));
+      }
       painter.setClipRect(box);
       painter.drawText(box, flags, QString::fromStdString(cell.text));
       painter.restore();

@@ -7,8 +7,9 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -43,6 +44,10 @@ XbPlatform::Created XbPlatform::CreateNewFile(const std::string& path) {
 
 bool XbPlatform::RemoveFile(const std::string& path) {
   return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool XbPlatform::RenameFile(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 // Only a regular file that reads to its end counts: a directory of that name

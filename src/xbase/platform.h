@@ -32,6 +32,9 @@ class XbPlatform {
   virtual Created CreateNewFile(const std::string& path);
   // Deletes a file; false when it is still there afterwards.
   virtual bool RemoveFile(const std::string& path);
+  // Gives the file `from` the name `to` in one step, in place of any file
+  // of that name; false when it could not.
+  virtual bool RenameFile(const std::string& from, const std::string& to);
   // The whole content of a file; nothing when it cannot be read.
   virtual std::optional<std::string> ReadWholeFile(const std::string& path);
   // The current directory; empty when it cannot be told.

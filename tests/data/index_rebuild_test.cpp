@@ -2,6 +2,8 @@
 // builds, its progress windows and messages, what a shop program holding a
 // table open leaves untouched, and the open state and order it gives back.
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "xbase/cdx/expression_key_source.h"
 #include "xbase/errors.h"
 #include "xbase/file_names.h"
+#include "xbase/platform.h"
 
 namespace {
 
@@ -34,6 +37,26 @@ struct TagFacts {
 std::ostream& operator<<(std::ostream& os, const TagFacts& t) {
   return os << t.name << (t.unique ? " unique " : " ") << t.keys;
 }
+
+// While it lives, no file of the process takes a write at or past `bytes`,
+// as on a full disk: the write fails (its signal ignored, as the program
+// ignores it) and the engine raises its write error.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    XbIgnoreFileSizeSignal();
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &old_); }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+};
 
 std::string Bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -230,6 +253,85 @@ TEST_F(IndexRebuildTest, AnIndexFileThatCannotBeAttachedAgainStopsTheRebuild) {
   EXPECT_FALSE(fs::exists(File("URS0000.CDX")));
   EXPECT_TRUE(data_.Sor0000.Active());
   EXPECT_EQ(data_.Sor0000.CurrentTagName(), "");
+}
+
+// A tag build that fails (here: the disk takes nothing past a limit) leaves
+// what the tags built before it make: the index file with those tags, every
+// one sound; and when the first tag fails, no index file at all and a table
+// that no longer claims one, so that the shops' programs still open it.
+// Nothing is left beside the tables and their index files.
+TEST_F(IndexRebuildTest, AFailedTagBuildLeavesOnlyTheTagsBuiltBeforeIt) {
+  struct Table {
+    std::string dbf, cdx, message;
+    size_t tags;
+  };
+  const Table tables[] = {
+      {"SKL0000.DBF", "SKL0000.CDX", "Tabulka skladu nelze otevřít ve výhradním režimu !", 1},
+      {"SOR0000.DBF", "SOR0000.CDX", "Tabulka sortimentu nelze otevřít ve výhradním režimu !", 5},
+      {"URS0000.DBF", "URS0000.CDX", "Tabulka pravidel přístupu otevřít ve výhradním režimu !", 1},
+      {"CEP0000.DBF", "CEP0000.CDX", "Tabulka skupin cen nelze otevřít ve výhradním režimu !", 2},
+  };
+  // Each index file here takes 3072 bytes with its first tag: the tag
+  // directory (1024 bytes), the tag's header (1024) and its nodes.
+  struct Case {
+    const char* what;
+    rlim_t limit;
+    std::vector<std::vector<std::string>> tags;  // per table; none: no index file
+  };
+  const Case cases[] = {
+      {"nothing of an index file can be written", 32, {{}, {}, {}, {}}},
+      {"the empty tag directory, no tag", 1024, {{}, {}, {}, {}}},
+      {"the first tag cut short", 2048, {{}, {}, {}, {}}},
+      {"a second tag fails", 3072, {{"KAV"}, {"KAV"}, {"URT"}, {"SKU"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    data_.index();  // every table with its index file
+    ui_.Clear();
+    {
+      FileSizeLimit full(c.limit);
+      data_.index();
+    }
+    std::vector<std::string> messages, files;
+    for (size_t i = 0; i < std::size(tables); ++i) {
+      const Table& t = tables[i];
+      if (c.tags[i].size() < t.tags) messages.push_back(t.message);
+      files.push_back(t.dbf);
+      const bool structural = Bytes(File(t.dbf))[28] & 0x01;
+      if (c.tags[i].empty()) {
+        EXPECT_FALSE(structural) << t.dbf;
+        continue;
+      }
+      files.push_back(t.cdx);
+      EXPECT_TRUE(structural) << t.dbf;
+      std::vector<std::string> names;
+      for (const TagFacts& f : TagsOf(t.dbf, t.cdx)) names.push_back(f.name);
+      EXPECT_EQ(names, c.tags[i]) << t.cdx;
+    }
+    EXPECT_EQ(ui_.Texts(), messages);
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(dir_.Path())) found.push_back(e.path().filename().string());
+    std::sort(found.begin(), found.end());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(found, files);
+    // The program still opens the cards.
+    data_.Sor0000.SetDatabaseName(dir_.Path());
+    data_.Sor0000.Open();
+    EXPECT_EQ(data_.Sor0000.RecordCount(), 5);
+    data_.Sor0000.Close();
+  }
+}
+
+// A rebuild cut short (the program killed) may leave its unfinished file
+// beside the index file; the next rebuild starts afresh instead of building
+// on it.
+TEST_F(IndexRebuildTest, WhatAnInterruptedRebuildLeftIsNotBuiltOn) {
+  data_.index();
+  fs::copy_file(File("CEP0000.CDX"), File("SOR0000.CDX.new"));
+  data_.index();
+  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_EQ(TagsOf("SOR0000.DBF", "Sor0000.cdx").size(), 5u);
+  EXPECT_FALSE(fs::exists(File("SOR0000.CDX.new")));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QXmlStreamReader>
+#include <map>
 #include <regex>
 
 #include "operations/operations_fixture.h"
@@ -168,6 +169,42 @@ TEST_F(StockReportTest, PageBreaksCarryTheContinuationLineAndTheHeader) {
   ASSERT_EQ(last.size(), 2u);
   EXPECT_TRUE(std::regex_search(last[0], std::regex(kHeader)));
   EXPECT_TRUE(std::regex_search(last[1], std::regex(R"(^Celkem za sestavu\s+)" + std::to_string(firstPageRows) + ",00$")));
+}
+
+// A value or a grand total of 100 000 000,00 and more is wider than its
+// 2 cm column at 9 points. It is printed whole: on the PDF page every digit
+// lies inside the column (where the page is cut), apart from the stock
+// before it; in HTML the cell carries the smaller size too.
+TEST_F(StockReportTest, NumbersWiderThanTheirColumnArePrintedWhole) {
+  WriteMaster({{"000001", 1, {1, 0}}, {"000002", 1, {1, 0}}},
+              {{"000001", "000", 60000000.25, {1, 0}}, {"000002", "000", 123456789.12, {1, 0}}});
+  std::string pdf = dir_.File("Sestava.pdf");
+  WriteReportPdf(Compose(), pdf);
+  // The words of the page with their left and right edges in centimetres.
+  std::map<std::string, std::pair<double, double>> words;
+  for (const std::string& row : Split(RunCommand("pdftotext -tsv " + pdf + " -").out, '\n')) {
+    std::vector<std::string> f = Split(row, '\t');
+    if (f.size() < 12 || f[0] != "5") continue;
+    const double left = std::stod(f[6]) / 72 * 2.54, width = std::stod(f[8]) / 72 * 2.54;
+    words[f[11]] = {left, left + width};
+  }
+  for (const char* number : {"60000000,25", "123456789,12", "183456789,37"}) {
+    SCOPED_TRACE(number);
+    if (!words.count(number)) {
+      ADD_FAILURE() << "not a word of its own";
+      continue;
+    }
+    EXPECT_GE(words[number].first, 11.0);
+    EXPECT_LE(words[number].second, 13.0 + 0.01);
+  }
+
+  std::string html = dir_.File("Sestava.html");
+  WriteReportHtml(Compose(), html);
+  std::smatch size;
+  const std::string page = RunCommand("cat " + html).out;
+  ASSERT_TRUE(std::regex_search(page, size, std::regex(R"(<td class="r" style="font-size: ([0-9.]+)pt">183456789,37</td>)")));
+  EXPECT_LT(std::stod(size[1]), 9.0);
+  EXPECT_NE(page.find(R"(<td class="r">60000000,25</td>)"), std::string::npos);
 }
 
 // The HTML page: well-formed, the rows as table rows, numbers with the

@@ -33,6 +33,25 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// True when `index` is the structural index file of the table file `table`:
+// the table's own name with the extension .cdx, letter case aside.
+bool IsStructural(const std::string& index, const std::string& table) {
+  namespace fs = std::filesystem;
+  fs::path i(index), t(table);
+  return Lower(i.extension().string()) == ".cdx" &&
+         Lower(fs::path(i).replace_extension().string()) == Lower(fs::path(t).replace_extension().string());
+}
+
+// Sets or clears the structural-index flag (bit 0 of the table flags) of an
+// open table, writing its header when the flag changes.
+void SetStructuralFlag(XbDbfFile& table, bool on) {
+  if (((table.TableFlags() & 0x01) != 0) == on) return;
+  table.RefreshHeader();
+  const uint8_t flags = table.TableFlags();
+  table.SetTableFlags(static_cast<uint8_t>(on ? flags | 0x01 : flags & ~0x01));
+  table.WriteHeader();
+}
+
 }  // namespace
 
 XbCdxFile::XbCdxFile(XbDbfFile& table, XbKeySourceFactory factory) : table_(table), factory_(std::move(factory)) {}
@@ -59,6 +78,16 @@ std::unique_ptr<XbCdxFile> XbCdxFile::OpenOrCreate(const std::string& name, XbDb
   return file;
 }
 
+void XbCdxFile::Delete(const std::string& path, XbDbfFile& table) {
+  if (!Platform().RemoveFile(path)) throw EDbfError(FormatMessage("Could not delete file %s", {path}));
+  if (IsStructural(path, table.FileName())) SetStructuralFlag(table, false);
+}
+
+void XbCdxFile::MoveInto(const std::string& built, const std::string& path, XbDbfFile& table) {
+  if (!Platform().RenameFile(built, path)) ThrowDbf(msg::kCouldNotCreate, {path});
+  if (IsStructural(path, table.FileName())) SetStructuralFlag(table, true);
+}
+
 void XbCdxFile::OpenPath(const std::string& path, bool shared) {
   disk_.Open(path, shared, table_.GetOptions().writable);
   if (disk_.Size() <= kNodeSize) {
@@ -66,7 +95,7 @@ void XbCdxFile::OpenPath(const std::string& path, bool shared) {
     WriteEmptyDirectory();
   }
   LoadTags();
-  MarkStructural();
+  if (IsStructural(disk_.Name(), table_.FileName())) SetStructuralFlag(table_, true);
 }
 
 void XbCdxFile::Close() {
@@ -229,17 +258,6 @@ void XbCdxFile::LoadTags() {
     if (factory_) source = factory_(header.KeyExpression(), header.FilterExpression());
     tags_.push_back(std::make_unique<XbCdxTag>(*this, name, offset, header, std::move(source), false));
   }
-}
-
-void XbCdxFile::MarkStructural() {
-  namespace fs = std::filesystem;
-  fs::path index(disk_.Name()), table(table_.FileName());
-  bool same = Lower(index.extension().string()) == ".cdx" &&
-              Lower(fs::path(index).replace_extension().string()) == Lower(fs::path(table).replace_extension().string());
-  if (!same || (table_.TableFlags() & 0x01)) return;
-  table_.RefreshHeader();
-  table_.SetTableFlags(static_cast<uint8_t>(table_.TableFlags() | 0x01));
-  table_.WriteHeader();
 }
 
 XbCdxTag* XbCdxFile::FindTag(std::string_view name) const {

@@ -43,6 +43,15 @@ class XbCdxFile {
   // under the name NewIndexFileName gives it; "Could not create file %s".
   static std::unique_ptr<XbCdxFile> OpenOrCreate(const std::string& path, XbDbfFile& table,
                                                  XbKeySourceFactory factory);
+  // Deletes the index file `path` (already resolved) of an open table; a
+  // missing file is no error. When it is the table's structural index file,
+  // the table's structural-index flag is cleared with it, so that no program
+  // looks for a file that is gone. "Could not delete file %s".
+  static void Delete(const std::string& path, XbDbfFile& table);
+  // Gives the closed index file `built` of an open table the name `path`
+  // (already resolved) in one step; the structural-index flag is set as
+  // Open sets it. "Could not create file %s".
+  static void MoveInto(const std::string& built, const std::string& path, XbDbfFile& table);
   ~XbCdxFile();
   XbCdxFile(const XbCdxFile&) = delete;
   XbCdxFile& operator=(const XbCdxFile&) = delete;
@@ -158,7 +167,6 @@ class XbCdxFile {
   void OpenPath(const std::string& path, bool shared);
   void WriteEmptyDirectory();
   void LoadTags();
-  void MarkStructural();
   void RemoveDirectoryEntries(const std::string& name);
   void CountChange();
   void ForgetAllNodes();
