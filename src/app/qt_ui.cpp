@@ -41,8 +41,20 @@ QtUi::~QtUi() {
 }
 
 int QtUi::ShowBox(int icon, const std::string& text, int buttons) {
-  QMessageBox box(static_cast<QMessageBox::Icon>(icon), QString::fromUtf8(kApplicationTitle), Q(text),
+  // A long list (the cards a transfer left, one line each) would make the
+  // box taller than the screen: the box shows its first lines, and the
+  // whole text lies behind its details button.
+  constexpr int kShownLines = 20;
+  QStringList lines = Q(text).split('\n');
+  QString shown = Q(text);
+  if (lines.size() > kShownLines + 1) {
+    const qsizetype more = lines.size() - kShownLines;
+    shown = QStringList(lines.mid(0, kShownLines)).join('\n') +
+            QStringLiteral("\n… a dalších %1 řádků (celý text v podrobnostech)").arg(more);
+  }
+  QMessageBox box(static_cast<QMessageBox::Icon>(icon), QString::fromUtf8(kApplicationTitle), shown,
                   QMessageBox::StandardButtons(buttons), owner_);
+  if (shown.size() != Q(text).size()) box.setDetailedText(Q(text));
   return box.exec();
 }
 

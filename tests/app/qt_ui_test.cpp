@@ -13,7 +13,7 @@
 namespace {
 
 struct SeenBox {
-  QString title, text;
+  QString title, text, detail;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QMessageBox::StandardButtons buttons;
 };
@@ -24,11 +24,27 @@ SeenBox AnswerNextBox(QMessageBox::StandardButton answer, const std::function<vo
   QTimer::singleShot(0, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box) return;
-    seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+    seen = {box->windowTitle(), box->text(), box->detailedText(), box->icon(), box->standardButtons()};
     box->button(answer)->click();
   });
   show();
   return seen;
+}
+
+// A list longer than a screen (the cards a transfer left): the box shows its
+// first 20 lines and says how many more lie behind its details button.
+TEST(QtUi, ALongMessageKeepsTheRestInItsDetails) {
+  QtUi ui;
+  std::string text = "Přenos doběhl, tyto karty zůstávají pro příští přenos:";
+  for (int n = 1; n <= 24; ++n) text += "\nKarta " + std::to_string(100000 + n);
+  SeenBox seen = AnswerNextBox(QMessageBox::Ok, [&] { ui.Message(text); });
+  QStringList lines = seen.text.split('\n');
+  ASSERT_EQ(lines.size(), 21);
+  EXPECT_EQ(lines[19], "Karta 100019");
+  EXPECT_EQ(lines[20], "… a dalších 5 řádků (celý text v podrobnostech)");
+  EXPECT_EQ(seen.detail, QString::fromStdString(text));
+  SeenBox shortOne = AnswerNextBox(QMessageBox::Ok, [&] { ui.Message("Karta 100001\nKarta 100002"); });
+  EXPECT_EQ(shortOne.detail, "");
 }
 
 TEST(QtUi, MessageBoxesCarryTheApplicationTitle) {
