@@ -130,19 +130,22 @@ bench-chain: build
 # one shop simulator per store (SOAK_PAUSE_MS between its steps,
 # SOAK_RENAME_PCT of its steps renaming a card), records held for
 # SOAK_HOLD_MS (longer than the journal's and the counter's lock retries, so
-# that their messages show up) and one hold in ten for SOAK_LONG_HOLD_MS
-# (longer than the transfer waits for a store record, so that it leaves
-# cards for its next run), the checks after each day and after a last
-# transfer with the shops closed. What each run did stays in SOAK_DIR (the
+# that their messages show up), and a second till per shop holding a card
+# or a variant for SOAK_LONG_HOLD_MS at a time, half of the time (longer
+# than the transfer waits for a store record, so that it leaves cards for
+# its next run), the checks after each day and
+# after a last transfer with the shops closed. What each run did stays in
+# SOAK_DIR (the shops' logs, the transfer's output per run).
+SOAK_DIR (the
 # shops' logs, the transfer's output per run).
 SOAK_DIR          ?= /tmp/tamorix-shop-soak
 SOAK_CARDS        ?= 5000
 SOAK_STORES       ?= 3
 SOAK_DAYS         ?= 4
 SOAK_HOLD_MS      ?= 700
-SOAK_LONG_HOLD_MS ?= 6000
+SOAK_LONG_HOLD_MS ?= 8000
 SOAK_PAUSE_MS     ?= 2
-SOAK_RENAME_PCT   ?= 25
+SOAK_RENAME_PCT   ?= 50
 SOAK_SEED         ?= 1
 
 shop-soak: build

@@ -8,17 +8,18 @@
 # Each day other master cards get new names and prices and other variants
 # new notes; then one shop simulator per store works on its store's files
 # with the shops' own lock offsets (PAUSE_MS between its steps, records held
-# for HOLD_MS now and then and one hold in ten for LONG_HOLD_MS when that is
-# given and not 0, RENAME_PCT of its steps renaming a card, 10 when not
-# given) while tamorix-prenos transfers the catalogue. A transfer that
-# ends by an error is run again while the shops work (up to three runs a
-# day), as the operator would; it may end so only with its message for an
-# index file locked too long. A record a shop holds never ends a run: the
-# transfer waits for it and otherwise leaves that card for its next run
-# (exit code 3, one line per card). After each day's shops stop the checker
-# proves from the files and the shops' logs that every store index file is
-# sound and no journal row, stock change, edit or rename of either side was
-# lost or doubled, and, when that day's transfer finished, that every store
+# for HOLD_MS now and then, RENAME_PCT of its steps renaming a card, half
+# when not given; with LONG_HOLD_MS given and not 0 a second till beside it
+# holds a card or a variant for LONG_HOLD_MS, then nothing for as long, and
+# again) while tamorix-prenos transfers the catalogue. A transfer that ends by an error is run again while the shops
+# work (up to three runs a day), as the operator would; it may end so only
+# with its message for an index file locked too long. A record a shop holds
+# never ends a run: the transfer waits for it and otherwise leaves that card
+# for its next run (exit code 3, one line per card). After each day's shops
+# stop the checker proves from the files and the shops' logs that every
+# store index file is sound and no journal row, stock change, edit or rename
+# of either side was lost or doubled, and, when that day's transfer finished
+# (and got every journal and counter lock it retried), that every store
 # equals the master except the cards it left. After the last day one more
 # transfer, with the shops closed, must finish with exit code 0 and without
 # a message, and the same checks must hold with every store equal to the
@@ -28,7 +29,7 @@
 # be short (the chain's store directories are WORK/chain/stores/PRODn/). A
 # WORK ending in XXXXXX is made by mktemp and removed after a run that passed.
 set -u
-BIN=$1 WORK=$2 CARDS=$3 STORES=$4 HOLD=$5 PAUSE=$6 SEED=$7 DAYS=$8 RENAME=${9:-10} LONG_HOLD=${10:-0}
+BIN=$1 WORK=$2 CARDS=$3 STORES=$4 HOLD=$5 PAUSE=$6 SEED=$7 DAYS=$8 RENAME=${9:-50} LONG_HOLD=${10:-0}
 case $WORK in
   *XXXXXX) WORK=$(mktemp -d "$WORK") || exit 1; TEMPORARY=1 ;;
   *) rm -rf "$WORK"; mkdir -p "$WORK"; TEMPORARY=0 ;;

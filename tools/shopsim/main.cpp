@@ -13,7 +13,7 @@
 //       [--long-hold-ms N] [--rename PERCENT]
 //       one store's day: sales, card edits, renames of cards (each looked up
 //       again by its new name through tag NAC), records held for a while
-//       (one hold in ten for --long-hold-ms when given)
+//       (with --long-hold-ms a second till holds cards and variants so long)
 //   tamorix-shopsim check DIR [--transfer-done] [--left FILE]... LOG...
 //       the checks of the files against the opening states and the logs
 //       (LOGs in the order they were written): every index file of every

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cstdint>
 #include <exception>
 #include <random>
+#include <tuple>
 
 #include "data/data_module.h"
 #include "operations/store_keys.h"
@@ -66,12 +68,21 @@ class ShopDay {
     counter_.First();
     cardCount_ = cards_.RecordCount();
     variantCount_ = variants_.RecordCount();
+    if (o.longHoldMillis > 0)
+      for (auto [table, object, file] : {std::tuple{&tillCards_, "Sortiment", "Sor"}, {&tillVariants_, "Sklad", "Skl"}}) {
+        DeclareTableObject(*table, object);
+        table->SetLockProtocol(TXbLockProtocol::ClipLock);
+        table->SetDatabaseName(o.dir);
+        table->SetTableName(file + o.code + ".dbf");
+        table->Open();
+      }
     log_.Line("# store " + o.code + " sim " + std::to_string(o.simId) + " seed " + std::to_string(o.seed));
   }
 
   long Run() {
     long done = 0;
     while (done < o_.operations && !Exists(o_.stopFile)) {
+      SecondTill();
       const bool rename = rng_() % 100 < static_cast<unsigned>(o_.renamePercent);
       unsigned pick = rng_() % 100;
       try {
@@ -216,8 +227,36 @@ class ShopDay {
     if (!fault.empty()) log_.Line("F " + kav + " " + name + ": " + fault);
   }
 
-  // A cashier leaves a record open on the screen for a moment (now and then
-  // for long): the counter row half of the time, else a card or a variant.
+  // The second till: a card or a variant left open on its screen for long
+  // (longer than the transfer waits for a store record), then nothing for as
+  // long, and again. Its own table objects hold the lock, so the first till
+  // goes on beside it (and is kept off that record as the transfer is).
+  void SecondTill() {
+    if (o_.longHoldMillis <= 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < tillNext_) return;
+    tillNext_ = now + std::chrono::milliseconds(o_.longHoldMillis);
+    if (tillHeld_) {
+      tillHeld_->UnlockRecords();
+      tillHeld_ = nullptr;
+      log_.Line("H " + tillWhat_ + " " + std::to_string(o_.longHoldMillis));
+      return;
+    }
+    const bool card = rng_() % 2 == 0;
+    TDbfTable& table = card ? tillCards_ : tillVariants_;
+    const long count = card ? cardCount_ : variantCount_;
+    if (count == 0) return;
+    table.SetRecNo(RandomRecord(count));
+    if (!table.LockCurrentRecord()) {
+      tillNext_ = now;  // the first till has it: another one at the next step
+      return;
+    }
+    tillHeld_ = &table;
+    tillWhat_ = card ? "second-till-card" : "second-till-variant";
+  }
+
+  // A cashier leaves a record open on the screen for a moment: the counter
+  // row half of the time, else a card or a variant.
   void Hold(unsigned pick) {
     TDbfTable* table = &counter_;
     std::string what = "counter";
@@ -234,16 +273,19 @@ class ShopDay {
       log_.Line("X hold " + what);
       return;
     }
-    const int millis = o_.longHoldMillis > 0 && rng_() % 10 == 0 ? o_.longHoldMillis : o_.holdMillis;
-    Platform().Pause(millis);
+    Platform().Pause(o_.holdMillis);
     table->UnlockRecords();
-    log_.Line("H " + what + " " + std::to_string(millis));
+    log_.Line("H " + what + " " + std::to_string(o_.holdMillis));
   }
 
   const ShopDayOptions& o_;
   std::mt19937 rng_;
   ShopLogWriter log_;
   TDbfTable cards_, variants_, journal_, counter_;
+  TDbfTable tillCards_, tillVariants_;  // the second till's, opened only for a long hold
+  TDbfTable* tillHeld_ = nullptr;       // the one whose record the second till holds
+  std::string tillWhat_;
+  std::chrono::steady_clock::time_point tillNext_;  // when the second till acts again
   long cardCount_ = 0, variantCount_ = 0, sequence_ = 0, renames_ = 0;
 };
 

@@ -5,7 +5,8 @@
 // numbered from the counter row, then the variant's stock), edits of the
 // store's own card fields, renames of cards (SOR_NAC, now and then SOR_EAN,
 // each checked afterwards through the shops' tag NAC), and now and then a
-// card, a variant or the counter row held locked for a while.
+// card, a variant or the counter row held locked for a while; with a long
+// hold, a second till holds cards and variants for long beside it.
 
 #include <string>
 
@@ -18,7 +19,9 @@ struct ShopDayOptions {
   int simId = 1;          // 0..99, part of every journal row's document number
   long operations = 100000;  // the day ends after so many operations at most
   int holdMillis = 100;   // how long a held record stays locked
-  int longHoldMillis = 0; // > 0: one hold in ten lasts so long instead
+  // > 0: a second till holds a card or a variant for so long, then nothing
+  // for as long, and so on, while the first till goes on with its steps.
+  int longHoldMillis = 0;
   int pauseMillis = 2;    // between two operations
   int hotVariants = 0;    // > 0: half of the sales go to the first so many variants
   int renamePercent = 10; // of the steps that rename a card
