@@ -133,11 +133,9 @@ bench-chain: build
 # that their messages show up), and a second till per shop holding a card
 # or a variant for SOAK_LONG_HOLD_MS at a time, half of the time (longer
 # than the transfer waits for a store record, so that it leaves cards for
-# its next run), the checks after each day and
-# after a last transfer with the shops closed. What each run did stays in
-# SOAK_DIR (the shops' logs, the transfer's output per run).
-SOAK_DIR (the
-# shops' logs, the transfer's output per run).
+# its next run), the checks after each day and after a last transfer with
+# the shops closed. What each run did stays in SOAK_DIR (the shops' logs,
+# the transfer's output per run).
 SOAK_DIR          ?= /tmp/tamorix-shop-soak
 SOAK_CARDS        ?= 5000
 SOAK_STORES       ?= 3

@@ -193,9 +193,10 @@ class ShopDay {
 
   // A new name for a card (and now and then a bar code of the shop's own
   // numbering), as a shop renames goods of its own: under the card's record
-  // lock, so that the keys of the shops' tags NAC and EAN change. Then the
-  // card must be found under its new name through tag NAC, as the cashier
-  // looks it up; a card that is not is logged as a fault of the index.
+  // lock, so that the keys of the shops' tags NAC and EAN change. Then, the
+  // lock still held, the card must be found under its new name through tag
+  // NAC, as the cashier looks it up; a card that is not is logged as a
+  // fault of the index.
   void Rename() {
     if (cardCount_ == 0) return;
     cards_.SetRecNo(RandomRecord(cardCount_));
@@ -212,8 +213,9 @@ class ShopDay {
     cards_.FieldByName("SOR_NAC").SetAsString(name);
     if (!ean.empty()) cards_.FieldByName("SOR_EAN").SetAsString(ean);
     cards_.Post();
-    cards_.UnlockRecords();
     log_.Line("R " + kav + " " + (ean.empty() ? "-" : ean) + " " + name);
+    // Still under the card's lock, so that no other writer (the transfer
+    // writes the master's name) can have changed the name since.
     std::string fault;
     try {
       cards_.SelectTag("NAC");
@@ -224,6 +226,7 @@ class ShopDay {
       fault = std::string("the seek in tag NAC failed: ") + e.what();
     }
     cards_.SelectTag("KAV");
+    cards_.UnlockRecords();
     if (!fault.empty()) log_.Line("F " + kav + " " + name + ": " + fault);
   }
 
