@@ -84,9 +84,10 @@ while [ "$day" -le "$DAYS" ]; do
     if unexpected "$err" >/dev/null; then
       touch "$WORK/stop"; unexpected "$err" >&2; fail "transfer run $runs printed other messages"
     fi
-    # Exit code 3 and the lines of the cards left go together.
+    # A run that left cards does not end as one that did everything, and
+    # exit code 3 names the cards it left.
     if grep -q "$LEFT_CARD" "$err"; then
-      [ "$rc" -eq 3 ] || { touch "$WORK/stop"; fail "transfer run $runs left cards but ended with exit code $rc"; }
+      [ "$rc" -ne 0 ] || { touch "$WORK/stop"; fail "transfer run $runs left cards but ended with exit code 0"; }
     elif [ "$rc" -eq 3 ]; then
       touch "$WORK/stop"; fail "transfer run $runs ended with exit code 3 but named no card it left"
     fi

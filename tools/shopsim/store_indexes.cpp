@@ -25,7 +25,7 @@ std::string Lower(std::string s) {
 }
 
 // The problems of one index file, or the error that kept it from being read.
-std::vector<std::string> CheckIndexFile(const std::string& tablePath, const std::string& indexPath) {
+std::vector<std::string> IndexFileFaults(const std::string& tablePath, const std::string& indexPath) {
   XbDbfFile table;
   XbDbfFile::Options options;
   options.writable = false;
@@ -82,7 +82,7 @@ std::vector<std::string> CheckStoreIndexFiles(const StoreRef& store, long& check
     if (!fs::exists(table)) continue;
     ++checked;
     try {
-      for (const std::string& f : CheckIndexFile(table, index.string())) faults.push_back("index file " + name + ": " + f);
+      for (const std::string& f : IndexFileFaults(table, index.string())) faults.push_back("index file " + name + ": " + f);
     } catch (const std::exception& e) {
       faults.push_back("index file " + name + " cannot be checked: " + e.what());
     }
