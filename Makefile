@@ -127,21 +127,28 @@ bench-chain: build
 
 # Shops at work beside the transfer, the long form of the test of the same
 # name: SOAK_DAYS days on a chain of SOAK_CARDS cards and SOAK_STORES stores,
-# one shop simulator per store (SOAK_PAUSE_MS between its steps), records
-# held for SOAK_HOLD_MS (longer than the transfer's lock retries, so that its
-# messages for a lock held too long show up), the checks after the last day. What each run did stays in
-# SOAK_DIR (the shops' logs, the transfer's output per run).
-SOAK_DIR      ?= /tmp/tamorix-shop-soak
-SOAK_CARDS    ?= 5000
-SOAK_STORES   ?= 3
-SOAK_DAYS     ?= 4
-SOAK_HOLD_MS  ?= 700
-SOAK_PAUSE_MS ?= 2
-SOAK_SEED     ?= 1
+# one shop simulator per store (SOAK_PAUSE_MS between its steps,
+# SOAK_RENAME_PCT of its steps renaming a card), records held for
+# SOAK_HOLD_MS (longer than the journal's and the counter's lock retries, so
+# that their messages show up), and a second till per shop holding a card
+# or a variant for SOAK_LONG_HOLD_MS at a time, half of the time (longer
+# than the transfer waits for a store record, so that it leaves cards for
+# its next run), the checks after each day and after a last transfer with
+# the shops closed. What each run did stays in SOAK_DIR (the shops' logs,
+# the transfer's output per run).
+SOAK_DIR          ?= /tmp/tamorix-shop-soak
+SOAK_CARDS        ?= 5000
+SOAK_STORES       ?= 3
+SOAK_DAYS         ?= 4
+SOAK_HOLD_MS      ?= 700
+SOAK_LONG_HOLD_MS ?= 8000
+SOAK_PAUSE_MS     ?= 2
+SOAK_RENAME_PCT   ?= 50
+SOAK_SEED         ?= 1
 
 shop-soak: build
 	sh tools/shopsim/beside_transfer.sh $(BUILD)/bin $(SOAK_DIR) $(SOAK_CARDS) $(SOAK_STORES) $(SOAK_HOLD_MS) \
-	  $(SOAK_PAUSE_MS) $(SOAK_SEED) $(SOAK_DAYS)
+	  $(SOAK_PAUSE_MS) $(SOAK_SEED) $(SOAK_DAYS) $(SOAK_RENAME_PCT) $(SOAK_LONG_HOLD_MS)
 
 # The long form of the kill test that `make test` runs: more kills over a
 # bigger chain (CRASH_SEED repeats the delays of an earlier run).

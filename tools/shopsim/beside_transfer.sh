@@ -1,25 +1,35 @@
 #!/bin/sh
 # Shops at work while the transfer runs, and the checks afterwards.
 #
-#   beside_transfer.sh BIN WORK CARDS STORES HOLD_MS PAUSE_MS SEED DAYS
+#   beside_transfer.sh BIN WORK CARDS STORES HOLD_MS PAUSE_MS SEED DAYS [RENAME_PCT [LONG_HOLD_MS]]
 #
-# Writes a demo chain of CARDS cards and STORES stores into WORK. Each day
-# other master cards get new names and prices and other variants new notes;
-# then one shop simulator per store (PAUSE_MS between its steps, records held
-# for HOLD_MS now and then) works on its store's files while tamorix-prenos
-# transfers the catalogue; a transfer that stops is run again while the shops
-# work (up to three runs a day), as the operator would. The transfer may stop
-# only with its own messages for a record or file held too long. After the
-# last day the shops stop, one more transfer must finish without a message,
-# every store index file must check clean, and the checker proves from the
-# files and the shops' logs that no journal row, stock change or edit of
-# either side was lost or doubled. Exit code 0 when all holds.
+# Writes a demo chain of CARDS cards and STORES stores into WORK, each
+# store's card index file with the shops' own tags NAC and EAN beside KAV.
+# Each day other master cards get new names and prices and other variants
+# new notes; then one shop simulator per store works on its store's files
+# with the shops' own lock offsets (PAUSE_MS between its steps, records held
+# for HOLD_MS now and then, RENAME_PCT of its steps renaming a card, half
+# when not given; with LONG_HOLD_MS given and not 0 a second till beside it
+# holds a card or a variant for LONG_HOLD_MS, then nothing for as long, and
+# again) while tamorix-prenos transfers the catalogue. A transfer that ends by an error is run again while the shops
+# work (up to three runs a day), as the operator would; it may end so only
+# with its message for an index file locked too long. A record a shop holds
+# never ends a run: the transfer waits for it and otherwise leaves that card
+# for its next run (exit code 3, one line per card). After each day's shops
+# stop the checker proves from the files and the shops' logs that every
+# store index file is sound and no journal row, stock change, edit or rename
+# of either side was lost or doubled, and, when that day's transfer finished
+# (and got every journal and counter lock it retried), that every store
+# equals the master except the cards it left. After the last day one more
+# transfer, with the shops closed, must finish with exit code 0 and without
+# a message, and the same checks must hold with every store equal to the
+# master. Exit code 0 when all holds.
 #
 # The store list keeps each store's directory in 40 characters, so WORK must
 # be short (the chain's store directories are WORK/chain/stores/PRODn/). A
 # WORK ending in XXXXXX is made by mktemp and removed after a run that passed.
 set -u
-BIN=$1 WORK=$2 CARDS=$3 STORES=$4 HOLD=$5 PAUSE=$6 SEED=$7 DAYS=$8
+BIN=$1 WORK=$2 CARDS=$3 STORES=$4 HOLD=$5 PAUSE=$6 SEED=$7 DAYS=$8 RENAME=${9:-50} LONG_HOLD=${10:-0}
 case $WORK in
   *XXXXXX) WORK=$(mktemp -d "$WORK") || exit 1; TEMPORARY=1 ;;
   *) rm -rf "$WORK"; mkdir -p "$WORK"; TEMPORARY=0 ;;
@@ -33,19 +43,23 @@ trap 'touch "$WORK/stop" 2>/dev/null' EXIT
 "$BIN/tamorix-shopsim" make "$CHAIN" --cards "$CARDS" --stores "$STORES" || fail "the chain was not written"
 INI=$CHAIN/DataSor.ini
 
+# The transfer's lines for a card whose record a shop held past the wait,
+# under one heading line.
+LEFT_HEADING='^Přenos doběhl, tyto karty zůstávají pro příští přenos:$'
+LEFT_CARD='^Karta [0-9]\{6\} v prodejně [0-9]\{4\} \(ponechána pro příští přenos\|přenesena jen zčásti, zbytek při příštím přenosu\) (záznam drží jiný program)$'
 # The transfer's standard error may hold only its progress lines, the
-# message of the store without a card table, and the messages of a lock
-# held too long (the lock retries given up, an edit refused, an index file
-# not locked in time).
+# message of the store without a card table, the messages of a lock held
+# too long (the journal's and the counter's lock retries given up, an index
+# file not locked in time) and the cards left for the next run.
 unexpected() {
   grep -v -e '^Úpravy skladu .*%$' -e '^Soubor .* nebyl nalezen ! $' \
-    -e '^Nelze zamknout zaznam v tabulce ' -e '^Chyba: Record is locked by another user$' \
-    -e '^Chyba: Can not Lock file ' "$1"
+    -e '^Nelze zamknout zaznam v tabulce ' -e '^Chyba: Can not Lock file ' -e "$LEFT_HEADING" -e "$LEFT_CARD" "$1"
 }
-# A finished transfer prints nothing but its progress and the missing store.
+# A finished transfer beside closed shops prints nothing but its progress
+# and the missing store.
 unclean() { grep -v -e '^Úpravy skladu .*%$' -e '^Soubor .* nebyl nalezen ! $' "$1"; }
 
-finished=0 stopped=0 runs=0
+finished=0 stopped=0 partial=0 runs=0 logs=""
 day=1
 while [ "$day" -le "$DAYS" ]; do
   rm -f "$WORK/stop"
@@ -55,13 +69,15 @@ while [ "$day" -le "$DAYS" ]; do
   while [ "$s" -le "$STORES" ]; do
     code=$(printf '%04d' "$s")
     sim=$((day * 10 + s))
-    "$BIN/tamorix-shopsim" run "$CHAIN/stores/PROD$s/" "$code" --log "$WORK/shop-$code-day$day.log" \
+    log=$WORK/shop-$code-day$day.log
+    logs="$logs $log"
+    "$BIN/tamorix-shopsim" run "$CHAIN/stores/PROD$s/" "$code" --log "$log" \
       --seed $((SEED + sim)) --sim "$sim" --stop "$WORK/stop" --hold-ms "$HOLD" --pause-ms "$PAUSE" --hot 8 \
-      >"$WORK/shop-$code-day$day.out" 2>"$WORK/shop-$code-day$day.err" &
+      --long-hold-ms "$LONG_HOLD" --rename "$RENAME" >"$WORK/shop-$code-day$day.out" 2>"$WORK/shop-$code-day$day.err" &
     pids="$pids $!"
     s=$((s + 1))
   done
-  attempt=1 done_today=0
+  attempt=1 done_today=0 left=""
   while [ "$attempt" -le 3 ]; do
     runs=$((runs + 1))
     err=$WORK/prenos-day$day-$attempt.err
@@ -70,9 +86,17 @@ while [ "$day" -le "$DAYS" ]; do
     if unexpected "$err" >/dev/null; then
       touch "$WORK/stop"; unexpected "$err" >&2; fail "transfer run $runs printed other messages"
     fi
-    if [ "$rc" -eq 0 ]; then
+    # A run that left cards does not end as one that did everything, and
+    # exit code 3 names the cards it left.
+    if grep -q "$LEFT_CARD" "$err"; then
+      [ "$rc" -ne 0 ] || { touch "$WORK/stop"; fail "transfer run $runs left cards but ended with exit code 0"; }
+    elif [ "$rc" -eq 3 ]; then
+      touch "$WORK/stop"; fail "transfer run $runs ended with exit code 3 but named no card it left"
+    fi
+    if [ "$rc" -eq 0 ] || [ "$rc" -eq 3 ]; then
       finished=$((finished + 1))
-      # A card whose lock or counter stayed held keeps its old prices.
+      [ "$rc" -eq 3 ] && partial=$((partial + 1)) && left="--left $err"
+      # A card whose counter or journal lock stayed held keeps its old prices.
       grep -q '^Nelze zamknout' "$err" || done_today=1
       break
     fi
@@ -83,19 +107,26 @@ while [ "$day" -le "$DAYS" ]; do
   done
   touch "$WORK/stop"
   for p in $pids; do wait "$p" || fail "a shop simulator failed (see $WORK/shop-*-day$day.err)"; done
-  # A transfer that finished while the shops worked (and got every lock it
-  # retried): nothing of it may have been overwritten by them since, and
-  # nothing of theirs by it.
+  # Every day: sound index files, nothing of the shops lost. After a
+  # transfer that finished while the shops worked (and got every counter and
+  # journal lock it retried): nothing of it may have been overwritten by them
+  # since, except on the cards it left.
   if [ "$done_today" = 1 ]; then
-    "$BIN/tamorix-shopsim" check "$CHAIN" --transfer-done "$WORK"/shop-*.log >"$WORK/check-day$day.out" ||
+    # shellcheck disable=SC2086
+    "$BIN/tamorix-shopsim" check "$CHAIN" --transfer-done $left $logs >"$WORK/check-day$day.out" ||
+      fail "the checks after day $day found faults"
+  else
+    # shellcheck disable=SC2086
+    "$BIN/tamorix-shopsim" check "$CHAIN" $logs >"$WORK/check-day$day.out" ||
       fail "the checks after day $day found faults"
   fi
   day=$((day + 1))
 done
 
-# The shops are closed: one more transfer finishes cleanly.
-"$BIN/tamorix-prenos" --ini "$INI" >"$WORK/prenos-final.out" 2>"$WORK/prenos-final.err" ||
-  { cat "$WORK/prenos-final.err" >&2; fail "the last transfer did not finish"; }
+# The shops are closed: one more transfer finishes with everything.
+"$BIN/tamorix-prenos" --ini "$INI" >"$WORK/prenos-final.out" 2>"$WORK/prenos-final.err"
+rc=$?
+[ "$rc" -eq 0 ] || { cat "$WORK/prenos-final.err" >&2; fail "the last transfer ended with exit code $rc"; }
 if unclean "$WORK/prenos-final.err" >/dev/null; then unclean "$WORK/prenos-final.err" >&2; fail "the last transfer printed messages"; fi
 s=1
 while [ "$s" -le "$STORES" ]; do
@@ -103,16 +134,12 @@ while [ "$s" -le "$STORES" ]; do
   s=$((s + 1))
 done
 
-# Each index file lies beside its table of the same name (letter case aside).
-for cdx in "$CHAIN"/stores/*/*.[cC][dD][xX]; do
-  [ -e "$cdx" ] || continue
-  "$BIN/dbftool" check "${cdx%.*}.dbf" --index "$cdx" >"$WORK/check.out" 2>&1 ||
-    { cat "$WORK/check.out" >&2; fail "$cdx does not check clean"; }
-done
-
-"$BIN/tamorix-shopsim" check "$CHAIN" --transfer-done "$WORK"/shop-*.log || fail "the checks found faults"
-cat "$WORK"/shop-*.log | awk '/^H / {h++} /^J / {j++} /^X / {x++}
-  END {printf "shop steps: journal rows %d, records held %d, steps given up %d\n", j, h, x}'
-echo "transfer runs beside the shops: $runs ($finished finished, $stopped stopped for a lock held too long)"
+# shellcheck disable=SC2086
+"$BIN/tamorix-shopsim" check "$CHAIN" --transfer-done $logs || fail "the checks found faults"
+# shellcheck disable=SC2086
+cat $logs | awk '/^H / {h++} /^J / {j++} /^R / {r++} /^X / {x++}
+  END {printf "shop steps: journal rows %d, renames %d, records held %d, steps given up %d\n", j, r, h, x}'
+echo "transfer runs beside the shops: $runs ($finished finished, $partial of them leaving cards for the next run;" \
+  "$stopped ended by an index file locked too long)"
 [ "$TEMPORARY" = 1 ] && rm -rf "$WORK"
 exit 0

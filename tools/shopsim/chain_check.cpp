@@ -5,9 +5,12 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <string_view>
 
 #include "chain_state.h"
+#include "shop_day.h"
 #include "shop_log.h"
+#include "store_indexes.h"
 #include "xbase/table/dbf_table.h"
 
 namespace {
@@ -28,23 +31,31 @@ struct JournalRow {
 
 // The descriptive fields a transfer writes into a store card it finds, and
 // the prices it brings there by repricing.
-const char* const kCardFields[] = {"SOR_NAC", "SOR_VYR", "SOR_MJE", "SOR_OBJ", "SOR_HMO", "SOR_BAL", "SOR_DRU",
-                                   "SOR_SKU", "SOR_PSK", "SOR_EAN", "SOR_POZ", "SOR_OLD", "SOR_KOM", "SOR_MIN",
-                                   "SOR_SLE", "SOR_KDO", "SOR_KVY", "SOR_OTV", "SOR_PC1", "SOR_PC2", "SOR_PC3",
-                                   "SOR_PC4", "SOR_PC5"};
+constexpr const char* kCardFields[] = {"SOR_NAC", "SOR_VYR", "SOR_MJE", "SOR_OBJ", "SOR_HMO", "SOR_BAL", "SOR_DRU",
+                                       "SOR_SKU", "SOR_PSK", "SOR_EAN", "SOR_POZ", "SOR_OLD", "SOR_KOM", "SOR_MIN",
+                                       "SOR_SLE", "SOR_KDO", "SOR_KVY", "SOR_OTV", "SOR_PC1", "SOR_PC2", "SOR_PC3",
+                                       "SOR_PC4", "SOR_PC5"};
+// Where the two fields a shop's rename writes are among them.
+constexpr size_t kNac = 0, kEan = 9;
+static_assert(std::string_view(kCardFields[kNac]) == "SOR_NAC" && std::string_view(kCardFields[kEan]) == "SOR_EAN");
 
 class StoreCheck {
  public:
   StoreCheck(const std::string& chainDir, const StoreRef& store, ChainCheckResult& r)
       : chainDir_(chainDir), store_(store), r_(r), opening_(ReadOpeningState(OpeningStateFile(chainDir, store.code))) {}
 
-  void Run(const std::vector<const ShopLog*>& logs, bool transferDone) {
+  void Run(const std::vector<const ShopLog*>& logs, const ChainCheckOptions& options) {
+    for (const std::string& f : CheckStoreIndexFiles(store_, r_.indexFilesChecked)) Fault(f);
     ReadJournal();
     CheckSales(logs);
     CheckCounter();
     CheckStocks();
     CheckCardEdits(logs);
-    if (transferDone) CheckTransfer();
+    CheckRenames(logs);
+    if (options.transferDone) {
+      const auto left = options.leftCards.find(store_.code);
+      CheckTransfer(left == options.leftCards.end() ? std::set<std::string>() : left->second);
+    }
   }
 
  private:
@@ -163,7 +174,42 @@ class StoreCheck {
     }
   }
 
-  void CheckTransfer() {
+  // The name and bar code the shop's renames left on each card; the logs
+  // are in the order they were written.
+  void ReadRenames(const std::vector<const ShopLog*>& logs) {
+    for (const ShopLog* log : logs)
+      for (const auto& [kav, rename] : log->lastRename) {
+        CardRename& last = renames_[kav];
+        last.name = rename.name;
+        if (!rename.ean.empty()) last.ean = rename.ean;
+      }
+  }
+
+  // Only the shop writes its names and bar codes, the transfer only the
+  // master's, and neither looks like the other's: a shop's name on a card
+  // must be the last one the shop gave it.
+  void CheckRenames(const std::vector<const ShopLog*>& logs) {
+    ReadRenames(logs);
+    TDbfTable cards;
+    OpenTable(cards, store_.dir, "Sor" + store_.code + ".dbf");
+    for (cards.First(); !cards.Eof(); cards.Next()) {
+      const std::string kav = cards.FieldByName("SOR_KAV").AsString();
+      const std::string name = cards.FieldByName("SOR_NAC").AsString();
+      const std::string ean = cards.FieldByName("SOR_EAN").AsString();
+      const auto it = renames_.find(kav);
+      if (it != renames_.end()) ++r_.renamesChecked;
+      const std::string lastName = it == renames_.end() ? "" : it->second.name;
+      const std::string lastEan = it == renames_.end() ? "" : it->second.ean;
+      if (IsShopName(name) && name != lastName)
+        Fault("card " + kav + " lost a rename: SOR_NAC is " + name + ", the shop's last name for it " +
+              (lastName.empty() ? "is in no log" : "is " + lastName));
+      if (IsShopEan(ean) && ean != lastEan)
+        Fault("card " + kav + " lost a rename: SOR_EAN is " + ean + ", the shop's last bar code for it " +
+              (lastEan.empty() ? "is in no log" : "is " + lastEan));
+    }
+  }
+
+  void CheckTransfer(const std::set<std::string>& left) {
     std::map<std::string, std::vector<std::string>> store;
     TDbfTable cards;
     OpenTable(cards, store_.dir, "Sor" + store_.code + ".dbf");
@@ -174,16 +220,26 @@ class StoreCheck {
     TDbfTable master;
     OpenTable(master, chainDir_ + "/data", "SOR0000.DBF");
     for (master.First(); !master.Eof(); master.Next()) {
-      ++r_.cardsCompared;
       const std::string kav = master.FieldByName("SOR_KAV").AsString();
+      if (left.count(kav)) continue;
+      ++r_.cardsCompared;
       const auto it = store.find(kav);
       if (it == store.end()) {
         Fault("card " + kav + " is not in the store");
         continue;
       }
+      // A card the shop renamed after the transfer wrote it keeps the shop's
+      // name, and the bar code of that rename or the master's.
+      std::vector<std::string>& values = it->second;
+      const auto renamed = renames_.find(kav);
+      if (renamed != renames_.end() && values[kNac] == renamed->second.name) {
+        values[kNac] = master.FieldByName(kCardFields[kNac]).AsString();
+        if (!renamed->second.ean.empty() && values[kEan] == renamed->second.ean)
+          values[kEan] = master.FieldByName(kCardFields[kEan]).AsString();
+      }
       for (size_t k = 0; k < std::size(kCardFields); ++k)
-        if (master.FieldByName(kCardFields[k]).AsString() != it->second[k])
-          Fault("card " + kav + ": " + kCardFields[k] + " is " + it->second[k] + ", the master has " +
+        if (master.FieldByName(kCardFields[k]).AsString() != values[k])
+          Fault("card " + kav + ": " + kCardFields[k] + " is " + values[k] + ", the master has " +
                 master.FieldByName(kCardFields[k]).AsString());
     }
     std::map<std::string, std::string> notes;
@@ -197,6 +253,7 @@ class StoreCheck {
     for (masterVariants.First(); !masterVariants.Eof(); masterVariants.Next()) {
       const std::string ind = masterVariants.FieldByName("SKL_IND").AsString();
       if (ind.empty() || ind[0] < '0' || ind[0] > '9') continue;  // not a stock variant: not transferred
+      if (left.count(masterVariants.FieldByName("SKL_KAV").AsString())) continue;
       const std::string key = masterVariants.FieldByName("SKL_KAV").AsString() + ind;
       const auto it = notes.find(key);
       if (it == notes.end()) Fault("variant " + key + " is not in the store");
@@ -210,22 +267,26 @@ class StoreCheck {
   ChainCheckResult& r_;
   OpeningState opening_;
   std::vector<JournalRow> rows_;
+  std::map<std::string, CardRename> renames_;  // by card number
 };
 
 }  // namespace
 
-ChainCheckResult CheckChain(const std::string& chainDir, const std::vector<std::string>& logFiles, bool transferDone) {
+ChainCheckResult CheckChain(const std::string& chainDir, const std::vector<std::string>& logFiles,
+                            const ChainCheckOptions& options) {
   ChainCheckResult r;
   std::vector<ShopLog> logs;
   for (const std::string& f : logFiles) {
     logs.push_back(ReadShopLog(f));
     for (const std::string& e : logs.back().errors) r.faults.push_back(f + ": " + e);
+    for (const std::string& e : logs.back().renameFaults)
+      r.faults.push_back(f + ": renamed card not found by its new name: " + e);
   }
   for (const StoreRef& store : ChainStores(chainDir)) {
     std::vector<const ShopLog*> mine;
     for (const ShopLog& log : logs)
       if (log.store == store.code) mine.push_back(&log);
-    StoreCheck(chainDir, store, r).Run(mine, transferDone);
+    StoreCheck(chainDir, store, r).Run(mine, options);
   }
   return r;
 }

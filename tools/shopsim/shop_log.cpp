@@ -49,6 +49,17 @@ ShopLog ReadShopLog(const std::string& path) {
       s >> kav >> c.req >> c.maj;
       if (!s) log.errors.push_back("bad line: " + line);
       log.lastCardEdit[kav] = c;
+    } else if (kind == "R") {
+      std::string kav, ean, name;
+      s >> kav >> ean;
+      std::getline(s >> std::ws, name);
+      if (!s || name.empty()) log.errors.push_back("bad line: " + line);
+      CardRename& r = log.lastRename[kav];
+      r.name = name;
+      if (ean != "-") r.ean = ean;
+      ++log.renames;
+    } else if (kind == "F") {
+      log.renameFaults.push_back(line.substr(2));
     } else if (kind == "H") {
       ++log.holds;
     } else if (kind == "X") {
