@@ -19,6 +19,7 @@
 #include "controls/db_grid.h"
 #include "controls/db_navigator.h"
 #include "data/data_module.h"
+#include "screens/error_report.h"
 
 namespace {
 
@@ -233,7 +234,7 @@ void TPrehledSortimentu::FormClose() {
 }
 
 void TPrehledSortimentu::DBNavigator1Exit() {
-  if (RefreshTable) RefreshTable(data_.Sor0000);
+  if (RefreshTable) ReportErrors(data_.ui, [this] { RefreshTable(data_.Sor0000); });
 }
 
 void TPrehledSortimentu::Konec2Click() { close(); }
