@@ -19,6 +19,7 @@
 #include "controls/db_grid.h"
 #include "controls/db_navigator.h"
 #include "data/data_module.h"
+#include "screens/error_report.h"
 
 namespace {
 
@@ -233,7 +234,7 @@ void TPrehledSortimentu::FormClose() {
 }
 
 void TPrehledSortimentu::DBNavigator1Exit() {
-  if (RefreshTable) RefreshTable(data_.Sor0000);
+  if (RefreshTable) ReportErrors(data_.ui, [this] { RefreshTable(data_.Sor0000); });
 }
 
 void TPrehledSortimentu::Konec2Click() { close(); }
@@ -241,25 +242,31 @@ void TPrehledSortimentu::Konec2Click() { close(); }
 // --- window events ---
 
 bool TPrehledSortimentu::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyRelease) handledKey_ = {};
   if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-    // Once per key press: when it reaches the focused control of this
-    // window (or the window itself, when nothing has the focus). The key
-    // goes on to the control.
     auto* widget = static_cast<QWidget*>(watched);
-    QWidget* focus = QApplication::focusWidget();
-    // A press the control does not take travels on to the window; when the
-    // command it ran took the focus away (a dialog was shown and closed),
-    // the press must not run the command again: it is marked until a
-    // key is released.
-    auto* key = static_cast<QKeyEvent*>(event);
-    const HandledKey press{event, key->key(), key->modifiers()};
-    if (!(press == handledKey_) && widget->window() == this && (widget == focus || (!focus && widget == this))) {
-      FormKeyDown(key->key(), key->modifiers());
-      handledKey_ = press;
-    }
+    if (widget->window() == this) KeyPressReached(widget, static_cast<QKeyEvent*>(event));
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+// The key map runs when a press reaches the focused control of this window
+// (or the window itself, when nothing has the focus); the key goes on to
+// the control. A press the control does not take travels on to its parents,
+// the same event each time; when the command took the focus there meanwhile
+// (a dialog was shown and closed), that is no new press. Only the way it
+// travels tells the two apart: the next press is often made at the same
+// address, and its key release may come and go while the command's dialog
+// is up, before the command returns.
+void TPrehledSortimentu::KeyPressReached(QWidget* widget, QKeyEvent* press) {
+  if (press == handledPress_.event && handledPress_.reached && widget == handledPress_.reached->parentWidget()) {
+    handledPress_.reached = widget;
+    return;
+  }
+  QWidget* focus = QApplication::focusWidget();
+  if (widget != focus && (focus || widget != this)) return;
+  FormKeyDown(press->key(), press->modifiers());
+  // Marked once the command is over: the presses of its dialogs come between.
+  handledPress_ = {press, widget};
 }
 
 void TPrehledSortimentu::showEvent(QShowEvent* event) {

@@ -12,12 +12,14 @@
 // handle ends it and is shown with its own text.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <functional>
 
 #include "controls/data_source.h"
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -104,16 +106,18 @@ class TPrehledSortimentu : public QMainWindow {
   void UpdateCommands();
   void UpdateStatus();
 
+  // A key press reached `widget` of this window: the key map runs once per
+  // press.
+  void KeyPressReached(QWidget* widget, QKeyEvent* press);
+
   TData& data_;
   std::array<Command, kMainCommandCount> commands_;
   bool running_ = false;
   bool shown_ = false;
-  // The key press handled last, until a key is released.
-  struct HandledKey {
+  // The press whose key map ran last and the widget it has reached since.
+  struct HandledPress {
     const QEvent* event = nullptr;
-    int key = 0;
-    Qt::KeyboardModifiers shift;
-    bool operator==(const HandledKey&) const = default;
-  } handledKey_;
+    QPointer<QWidget> reached;
+  } handledPress_;
   QTimer* clock_;
 };

@@ -17,6 +17,7 @@
 #include "screens/code_family.h"
 #include "screens/code_list_commands.h"
 #include "screens/dialog_look.h"
+#include "screens/error_report.h"
 #include "screens/key_preview.h"
 #include "screens/variant_commands.h"
 
@@ -110,7 +111,7 @@ TSorEdit::TSorEdit(TData& data, QWidget* parent) : QDialog(parent, BareDialogFla
   Button1->setGeometry(kEditLeft, kRowTop - 2, 89, 25);
   Button1->setAutoDefault(false);
   Button1->hide();
-  connect(Button1, &QPushButton::clicked, this, &TSorEdit::Button1Click);
+  connect(Button1, &QPushButton::clicked, this, [this] { ReportErrors(data_.ui, [this] { Button1Click(); }); });
   AddField(prices, 13, 0, "Nákupní cena", ttFloat, 0, 89, "");
   AddField(prices, 14, 1, "Prodejní cena A", ttFloat, 0, 89, "0");
   AddField(prices, 15, 2, "Prodejní cena B", ttFloat, 0, 89, "0");
@@ -135,14 +136,17 @@ TSorEdit::TSorEdit(TData& data, QWidget* parent) : QDialog(parent, BareDialogFla
   auto* enterAsTab = new EnterAsTab(this);
   for (QCheckBox* c : {SkladovaPolozka, Vyrazeno, Komisni}) c->installEventFilter(enterAsTab);
 
-  // The code fields: a three-dot button and the lookups.
+  // The code fields: a three-dot button and the lookups. A code table that
+  // cannot be read leaves the code as typed, as leaving with the mouse does.
   for (int n : {2, 6, 9, 10, 11}) {
     TEditOrvet* field = Edit(n);
     field->SetButtonVisible(true);
-    field->OnClickButton = [this, field](QObject*) { CodeClickButton(field); };
-    field->OnTabExit = [this, field](QObject*, Qt::KeyboardModifiers) { CodeTabExit(field); };
+    field->OnClickButton = [this, field](QObject*) { ReportErrors(data_.ui, [&] { CodeClickButton(field); }); };
+    field->OnTabExit = [this, field](QObject*, Qt::KeyboardModifiers) {
+      ReportErrors(data_.ui, [&] { CodeTabExit(field); });
+    };
   }
-  Edit(1)->OnExit = [this](QObject*) { EditOrvet1Exit(); };
+  Edit(1)->OnExit = [this](QObject*) { ReportErrors(data_.ui, [this] { EditOrvet1Exit(); }); };
   Edit(4)->OnExit = [this](QObject*) { EditOrvet4Exit(); };
   Edit(12)->OnExit = [this](QObject*) { EditOrvet12Exit(); };
 

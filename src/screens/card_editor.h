@@ -8,7 +8,9 @@
 // Tab from the last field of "Ceny" goes to "Storno". Leaving "Počet kusů v
 // základním balení" turns to "Ostatní údaje", leaving "Pozn." to "Ceny". A
 // code field left with Tab or Enter whose code is empty or not in its table
-// opens its list; its button opens the list on the code's row.
+// opens its list; its button opens the list on the code's row. A table that
+// cannot be read in a lookup, the number check or "Varianty NC " is shown
+// with the error's own text; the editor stays open as it was.
 
 #include <QDialog>
 #include <array>

@@ -13,6 +13,7 @@
 #include "data/data_module.h"
 #include "data/text_functions.h"
 #include "screens/dialog_look.h"
+#include "screens/error_report.h"
 #include "screens/key_preview.h"
 #include "xbase/codepage.h"
 
@@ -147,7 +148,7 @@ void TSorHle::BitBtn1Click() {
                       {RadioButton3, "PC1", false},
                       {RadioButton4, "KDO", true},
                       {RadioButton5, "KVY", true}};
-  try {
+  ReportErrors(data_.ui, [&] {
     for (const Key& k : keys) {
       if (!k.option->isChecked()) continue;
       TDbfTable& cards = data_.Sor0000;
@@ -156,9 +157,7 @@ void TSorHle::BitBtn1Click() {
       if (k.upper) text = LocaleUpper(text);
       cards.SeekKey(text, false, true);
     }
-  } catch (const std::exception& e) {
-    data_.ui.Error(e.what());
-  }
+  });
   accept();
 }
 

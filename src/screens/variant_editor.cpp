@@ -10,6 +10,7 @@
 #include "controls/edit_orvet.h"
 #include "data/data_module.h"
 #include "screens/dialog_look.h"
+#include "screens/error_report.h"
 
 namespace {
 constexpr int kEditLeft = 180;
@@ -116,6 +117,5 @@ void TEditaceVarianta::Button2Click() {
     EditOrvet1->setFocus(Qt::OtherFocusReason);
     return;
   }
-  data_.Skl0000.FieldByName("SKL_IND").SetAsString(index);
-  accept();
+  if (ReportErrors(data_.ui, [&] { data_.Skl0000.FieldByName("SKL_IND").SetAsString(index); })) accept();
 }

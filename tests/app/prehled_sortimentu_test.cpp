@@ -309,6 +309,14 @@ TEST_F(MainWindowTest, LeavingTheNavigatorRefreshesTheCards) {
   EXPECT_TRUE(refreshed.empty());
   w.DBGrid1->setFocus();
   EXPECT_EQ(refreshed, std::vector<TDbfTable*>{&data_.Sor0000});
+
+  // A refresh that fails is shown with its own text.
+  w.RefreshTable = [](TDbfTable&) { throw EDbfError("Error on Read of file Sor0000.DBF"); };
+  QTest::mouseClick(w.DBNavigator1->ButtonOf(TDBNavigator::nbNext), Qt::LeftButton);
+  w.DBGrid1->setFocus();
+  EXPECT_EQ(ui_.messages,
+            (std::vector<RecordedMessage>{{RecordedMessage::Error, "Error on Read of file Sor0000.DBF"}}));
+  EXPECT_EQ(data_.Sor0000.RecNo(), 3);
 }
 
 }  // namespace

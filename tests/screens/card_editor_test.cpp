@@ -1,6 +1,7 @@
 // The card editor through the main window's F2 and F4 on the demo data:
 // what lands in the card and variant files, the number check, the code
-// lookups, the page turns, the lock of an edited card and a failed save.
+// lookups, the page turns, the lock of an edited card, a failed save, and
+// tables a shop holds.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "controls/edit_orvet.h"
 #include "screen_test.h"
 #include "screens/card_editor.h"
+#include "support/fake_platform.h"
 #include "support/lock_holder.h"
 #include "xbase/lock_protocol.h"
 
@@ -18,6 +20,13 @@ namespace {
 
 const std::vector<std::string> kCardFields = {"SOR_KAV", "SOR_NAC", "SOR_VYR", "SOR_DAN", "SOR_MJE", "SOR_PC1",
                                               "SOR_SKL", "SOR_S01", "SOR_OTV", "SOR_SLE"};
+
+// A shop program that has the file open alone.
+class ExclusiveOpenHolder : public ChildHolder {
+ public:
+  explicit ExclusiveOpenHolder(const std::string& path)
+      : ChildHolder(path, -1, [](int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }) {}
+};
 
 class CardEditorTest : public ScreenTest {
  protected:
@@ -357,6 +366,69 @@ TEST_F(CardEditorTest, NoCardWithoutItsVariantIndex) {
   EXPECT_EQ(ui_.Texts()[0].rfind("Karta nebyla zapsána: ", 0), 0u) << ui_.Texts()[0];
   EXPECT_TRUE(Bytes(files) == before);
   EXPECT_FALSE(data_.Skl0000.Active());
+}
+
+// A table a shop program holds cannot be read: every handler of the editor
+// that reaches it shows the error with its own text, and the editor stays
+// open with what was typed.
+TEST_F(CardEditorTest, ATableAShopHoldsIsShownAndTheEditorStays) {
+  FakePlatform platform;   // the index lock's retries without their pauses
+  struct Case {
+    const char* what;
+    Qt::Key command;
+    const char* file;   // the shop holds it open alone, or its index lock
+    std::function<void(TSorEdit*)> act;
+  };
+  const Case cases[] = {
+      {"number left with Tab", Qt::Key_F2, "SOR0000.CDX",
+       [](TSorEdit* e) {
+         e->Edit(1)->setFocus();
+         Press(Qt::Key_Tab);
+       }},
+      {"manufacturer left with Tab", Qt::Key_F2, "SVR0000.DBF",
+       [](TSorEdit* e) {
+         e->Edit(2)->setFocus();
+         Press(Qt::Key_Tab);
+       }},
+      {"button of the unit", Qt::Key_F2, "MJE0000.DBF", [](TSorEdit* e) { Click(e->Edit(6)->EditButton()); }},
+      {"button of the subgroup", Qt::Key_F4, "SPK0000.DBF", [](TSorEdit* e) { Click(e->Edit(11)->EditButton()); }},
+      {"\"Varianty NC \"", Qt::Key_F4, "SKL0000.DBF",
+       [](TSorEdit* e) {
+         e->PageControl1->setCurrentIndex(2);
+         Click(e->Button1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_.Clear();
+    // The shop holds the index file's lock, or the table open alone.
+    const std::string path = ResolveFileName(data_.DataFile(c.file));
+    const bool index = std::string(c.file).ends_with(".CDX");
+    const XbLockRegion lock = IndexLockRegion(TXbLockProtocol::ClipLock);
+    std::optional<LockHolder> indexLock;
+    std::optional<ExclusiveOpenHolder> openAlone;
+    if (index) indexLock.emplace(path, lock.offset, lock.length, -1);
+    else openAlone.emplace(path);
+    const std::string error = (index ? "Can not Lock file " : "Access denied to file ") + path;
+    std::vector<std::string> shown;
+    bool open = false;
+    QStringList typed, after;
+    Command(c.command, [&](TSorEdit* e) {
+      if (e->Edit(1)->isEnabled()) e->Edit(1)->setText("777777");
+      e->Edit(3)->setText("Rozepsaná karta");
+      e->Edit(2)->setText("ZZZ");
+      typed = {e->Edit(1)->text(), e->Edit(2)->text(), e->Edit(3)->text()};
+      c.act(e);
+      shown = ui_.Texts();
+      open = e->isVisible();
+      after = {e->Edit(1)->text(), e->Edit(2)->text(), e->Edit(3)->text()};
+      Press(Qt::Key_Escape);
+    });
+    EXPECT_EQ(shown, std::vector<std::string>{error});
+    EXPECT_EQ(ui_.messages, (std::vector<RecordedMessage>{{RecordedMessage::Error, error}}));
+    EXPECT_TRUE(open);
+    EXPECT_EQ(after, typed);
+  }
 }
 
 }  // namespace

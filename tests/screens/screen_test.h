@@ -36,8 +36,9 @@
 
 // Runs `script` with the next modal dialog that opens over the one open
 // now. A dialog the script leaves open is closed after a while, so that a
-// failing test ends instead of waiting.
-inline void OnModal(std::function<void(QWidget*)> script) {
+// failing test ends instead of waiting. Deleting the returned watch stops
+// the wait for a dialog that did not open.
+inline QPointer<QTimer> OnModal(std::function<void(QWidget*)> script) {
   QPointer<QWidget> before = QApplication::activeModalWidget();
   auto* timer = new QTimer;
   timer->setInterval(5);
@@ -76,6 +77,7 @@ inline void OnModal(std::function<void(QWidget*)> script) {
     script(modal);
   });
   timer->start();
+  return timer;
 }
 
 template <class T>
