@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +24,9 @@ class ChildHolder {
     if (::pipe(fds) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
+      // A test that dies takes its holders with it: an orphan would keep the
+      // lock, and the test runner's output pipe, for ever.
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       int fd = ::open(path.c_str(), O_RDWR);
       char ok = (fd >= 0 && take(fd)) ? 1 : 0;
       (void)!::write(fds[1], &ok, 1);
