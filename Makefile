@@ -136,7 +136,7 @@ bench-chain: build
 # its next run), the checks after each day and after a last transfer with
 # the shops closed. What each run did stays in SOAK_DIR (the shops' logs,
 # the transfer's output per run).
-SOAK_DIR          ?= /tmp/tamorix-shop-soak
+SOAK_DIR          ?= /tmp/tx-soak
 SOAK_CARDS        ?= 5000
 SOAK_STORES       ?= 3
 SOAK_DAYS         ?= 4
