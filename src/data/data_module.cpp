@@ -315,13 +315,25 @@ void TData::PrecPolCalcFields(TDbfTable& table) {
     lookupCards_.SetDatabaseName(Sortiment.DatabaseName());
     lookupCards_.SetTableName(Sortiment.TableName());
     lookupCards_.IndexFiles = Sortiment.IndexFiles;
-    lookupCards_.SetIndexName(Sortiment.IndexName());
+    lookupCards_.SetIndexName("");
     lookupCards_.SetReadOnly(true);
+    // The store's own index file: its seeks take the shops' index lock.
+    lookupCards_.SetLockProtocol(TXbLockProtocol::ClipLock);
     lookupCards_.Open();
+    try {
+      lookupCards_.SelectTag("KAV");
+    } catch (const Exception&) {
+      // No card-number tag: the cards are read in file order.
+    }
   }
   std::string kav = table.FieldByName("PRP_KAV").AsString();
-  if (!kav.empty() && lookupCards_.Locate("SOR_KAV", {TValue(kav)}))
-    name.SetAsString(lookupCards_.FieldByName("SOR_NAC").AsString());
+  if (kav.empty()) return;
+  // By the card-number tag: the first card of that number in the tag is the
+  // one of the lowest record number, as reading in file order finds it.
+  bool found = lookupCards_.CurrentTagName() == "KAV"
+                   ? lookupCards_.SeekKey(kav + std::string(kav.size() < 6 ? 6 - kav.size() : 0, ' '))
+                   : lookupCards_.Locate("SOR_KAV", {TValue(kav)});
+  if (found) name.SetAsString(lookupCards_.FieldByName("SOR_NAC").AsString());
 }
 
 void TData::Sor0000Status(int code, int value, int total) {

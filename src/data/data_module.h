@@ -99,7 +99,9 @@ class TData {
   // The lookup field PRP_NAC of a repricing item: SOR_NAC of the store card
   // (Sortiment) whose SOR_KAV is the item's PRP_KAV; empty when there is none
   // or Sortiment is closed. Read through a table object of its own, so the
-  // position and any edit of Sortiment stay untouched.
+  // position and any edit of Sortiment stay untouched; found by the card
+  // tag KAV of the store's index file (the first card of that number), or
+  // in file order where the index file has no such tag.
   void PrecPolCalcFields(TDbfTable& table);
   // Progress of tag builds: -1/1 shows the window with its total, 1 and 11
   // move the gauge.

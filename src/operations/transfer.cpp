@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "data/data_module.h"
 #include "data/record_edit.h"
@@ -13,6 +14,7 @@
 #include "operations/store_keys.h"
 #include "xbase/errors.h"
 #include "xbase/file_names.h"
+#include "xbase/scope_guard.h"
 
 namespace {
 
@@ -93,6 +95,11 @@ void TTransfer::CloseStoreTables() {
 bool TTransfer::Button5Click() {
   summaries.clear();
   Ui& ui = data_.ui;
+  // Nothing shows the repricing items while the transfer writes them: the
+  // card name they look up is not sought for every item.
+  XbOnExit lookupBack([this, lookup = std::exchange(data_.PrecPol.OnCalcFields, nullptr)] {
+    data_.PrecPol.OnCalcFields = lookup;
+  });
   if (DetachBrowseView) DetachBrowseView();
   std::unique_ptr<ProgressView> progress;
   bool done = false;

@@ -78,7 +78,13 @@ TEST_F(TransferTest, EveryStoreGetsTheCatalogueAndGivesBackItsStock) {
   chain_.AddStore(MakeStore("0001", "0000000125"));
   chain_.AddStore(MakeStore("0002", "41"));
   chain_.StoreList();
+  // Nothing shows the items' card names while the transfer writes them:
+  // they are not looked up, and the lookup is back afterwards.
+  int lookups = 0;
+  data_.PrecPol.OnCalcFields = [&](TDbfTable&) { ++lookups; };
   ASSERT_TRUE(Run());
+  EXPECT_EQ(lookups, 0);
+  EXPECT_TRUE(data_.PrecPol.OnCalcFields);
   EXPECT_TRUE(ui_.messages.empty()) << ui_.Texts().front();
   EXPECT_EQ(events_, (std::vector<std::string>{"detach", "attach"}));
 
