@@ -49,6 +49,13 @@ void Copy(const FieldPairs& pairs) {
   for (const auto& [from, to] : pairs) to->SetValue(from->Value());
 }
 
+// True when the copy would leave every target's bytes as they are.
+bool CopyChangesNothing(const FieldPairs& pairs) {
+  for (const auto& [from, to] : pairs)
+    if (!to->Holds(from->Value())) return false;
+  return true;
+}
+
 }  // namespace
 
 // The field objects the walk of one store uses, found once for the store
@@ -226,19 +233,29 @@ void TTransfer::TransferCard(TRepricing& repricing, TStoreSummary& summary, cons
   bool partly = false;
 
   if (cards.SeekKey(CardKey(kav), true, false)) {
-    // Every sale at the till locks the card for a moment: it is waited for.
-    // Held longer, nothing of the card is written in this store now, its
-    // variants neither; the next transfer finds it as it is.
-    if (!data_.WaitForStoreRecord(cards)) {
-      summary.leftCards.push_back({kav, false});
-      return;
+    // Only what changes is written: a record whose bytes would stay as they
+    // are is neither locked nor written (nor its table's header), so that a
+    // transfer over an unchanged chain keeps off the shops' records. What
+    // does change is written under its lock, from the record read again
+    // under it.
+    if (!CopyChangesNothing(f.presentCard)) {
+      // Every sale at the till locks the card for a moment: it is waited
+      // for. Held longer, nothing of the card is written in this store now,
+      // its variants neither; the next transfer finds it as it is.
+      if (!data_.WaitForStoreRecord(cards)) {
+        summary.leftCards.push_back({kav, false});
+        return;
+      }
+      TRecordEdit card(cards, TRecordEdit::Lock::TakeOver);
+      Copy(f.presentCard);
+      card.Post();
     }
-    TRecordEdit card(cards, TRecordEdit::Lock::TakeOver);
-    Copy(f.presentCard);
-    card.Post();
-    TRecordEdit masterCard(master);
-    f.masterStock->SetAsInteger(f.stock->AsInteger());
-    masterCard.Post();
+    const TValue stock(f.stock->AsInteger());
+    if (!f.masterStock->Holds(stock)) {
+      TRecordEdit masterCard(master);
+      f.masterStock->SetValue(stock);
+      masterCard.Post();
+    }
     ++summary.cardsUpdated;
     bool differ = false;
     for (const auto& [masterPrice, storePrice] : f.prices)
@@ -280,13 +297,19 @@ void TTransfer::TransferCard(TRepricing& repricing, TStoreSummary& summary, cons
     if (variants.SeekKeyValues({TValue(f.variantKav->AsString()), TValue(f.variantInd->AsString())})) {
       // A variant the till holds longer than the wait keeps its note, and
       // the master keeps its stock column, until the next transfer.
-      if (data_.WaitForStoreRecord(variants)) {
-        TRecordEdit variant(variants, TRecordEdit::Lock::TakeOver);
-        f.storeVariantNote->SetValue(f.variantNote->Value());
-        variant.Post();
-        TRecordEdit masterVariant(masterVariants);
-        f.masterVariantStock->SetAsInteger(f.storeVariantStock->AsInteger());
-        masterVariant.Post();
+      const bool sameNote = f.storeVariantNote->Holds(f.variantNote->Value());
+      if (sameNote || data_.WaitForStoreRecord(variants)) {
+        if (!sameNote) {
+          TRecordEdit variant(variants, TRecordEdit::Lock::TakeOver);
+          f.storeVariantNote->SetValue(f.variantNote->Value());
+          variant.Post();
+        }
+        const TValue stock(f.storeVariantStock->AsInteger());
+        if (!f.masterVariantStock->Holds(stock)) {
+          TRecordEdit masterVariant(masterVariants);
+          f.masterVariantStock->SetValue(stock);
+          masterVariant.Post();
+        }
       } else {
         partly = true;
       }

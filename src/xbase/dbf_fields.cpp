@@ -93,6 +93,25 @@ void XbDbfFile::PutDate(const XbField& f, const std::optional<XbDate>& date) {
   FillField(f, date ? date->ToDtos() : std::string(8, ' '), false);
 }
 
+std::string XbDbfFile::FieldImage(const XbField& f, const std::function<void()>& put) {
+  const std::string before(RawField(f));
+  const bool fieldMark = changed_[f.number - 1], recordMark = recordChanged_;
+  auto restore = [&] {
+    std::copy(before.begin(), before.end(), buffer_.data() + f.offset);
+    changed_[f.number - 1] = fieldMark;
+    recordChanged_ = recordMark;
+  };
+  try {
+    put();
+  } catch (...) {
+    restore();
+    throw;
+  }
+  std::string image(RawField(f));
+  restore();
+  return image;
+}
+
 void XbDbfFile::BlankRecord() {
   std::fill(buffer_.begin(), buffer_.end(), ' ');
   for (const XbField& f : fields_)

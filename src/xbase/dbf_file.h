@@ -9,6 +9,7 @@
 // so records that other programs append are seen at the next refresh.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -120,6 +121,12 @@ class XbDbfFile {
   void PutLogical(const XbField& f, bool value);
   void PutLogicalText(const XbField& f, std::string_view text);
   void PutDate(const XbField& f, const std::optional<XbDate>& date);
+
+  // The bytes that `put` (one of the Put functions above on field `f`)
+  // would leave in the field, the working buffer and its change marks left
+  // as they were: to tell whether a write would change anything. An error
+  // of `put` is raised as it would be by the write.
+  std::string FieldImage(const XbField& f, const std::function<void()>& put);
 
   // A new record: all blank, numbers 0; everything marked changed.
   void BlankRecord();

@@ -71,8 +71,9 @@ TEST_F(PrenosTest, SignOnByTheSystemNameWithLoginFormZero) {
 }
 
 // A card a shop holds all night long is left, named on stderr and under its
-// store's summary, and the run ends with exit code 3; a master card held
-// by another user is an error that ends the run with exit code 1.
+// store's summary, and the run ends with exit code 3; an error (a store row
+// naming a stock column the master does not have) ends the run with exit
+// code 1.
 TEST_F(PrenosTest, ACardLeftForTheNextRunEndsWithThreeAnErrorWithOne) {
   auto resolve = [](const std::string& path) {
     std::filesystem::path p(path);
@@ -102,11 +103,11 @@ TEST_F(PrenosTest, ACardLeftForTheNextRunEndsWithThreeAnErrorWithOne) {
   }
   EXPECT_EQ(Run().exitCode, 0);
 
-  LockHolder user(resolve(dir_.Path() + "/data/Sor0000.dbf"), 1000000001, 1, -1);
-  ASSERT_TRUE(user.Locked());
+  ASSERT_EQ(RunCommand(BinPath("dbftool") + " set '" + resolve(dir_.Path() + "/data/CES0000.DBF") +
+                       "' --recno 1 SOR_SOR=SOR_S99").exitCode, 0);
   CommandResult r = Run();
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("Chyba: Record is locked by another user"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Chyba: Field 'SOR_S99' not found"), std::string::npos) << r.err;
 
   EXPECT_EQ(RunCommand(BinPath("tamorix-prenos") + " --ini /nonexistent/DataSor.ini").exitCode, 1);
   EXPECT_EQ(RunCommand(BinPath("tamorix-prenos") + " --bad").exitCode, 2);

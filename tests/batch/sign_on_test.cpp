@@ -110,10 +110,11 @@ TEST_F(SignOnTest, PasswordFileOrNothingIsWritten) {
       CommandResult r = RunCommand(command);
       EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
       EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-      // A run writes the stores (the transfer) or the report; a refused
-      // sign-on writes nothing at all.
-      bool wrote = Snapshot(dir_.Path()) != before;
-      EXPECT_EQ(wrote, c.exitCode == 0);
+      // A run sums up its stores (the transfer, which writes only what
+      // changed since the last run) or writes the report; a refused sign-on
+      // writes nothing at all.
+      if (c.exitCode == 0) EXPECT_TRUE(r.out.find("Prodejna") != std::string::npos || fs::exists(dir_.File("sestava.pdf")));
+      else EXPECT_EQ(Snapshot(dir_.Path()), before);
     }
   }
   // A password is demanded, but there is no users table to check it against.

@@ -6,6 +6,7 @@
 // read back row by row; the index files proved by dbftool.
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <variant>
@@ -218,6 +219,17 @@ class Chain {
     }
     data.Sortiment.SelectTag("KAV");
     data.Sklad.SelectTag("KAV");
+  }
+
+  // Every file of the chain with its bytes.
+  std::map<std::string, std::string> Files() const {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.Path())) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      files[entry.path().string()].assign(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
   }
 
   // dbftool check on every index file of the chain; empty when all are clean,

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 #include "chain_fixture.h"
@@ -169,6 +170,11 @@ TEST_F(TransferTest, EveryStoreGetsTheCatalogueAndGivesBackItsStock) {
   EXPECT_EQ(summaries_[0].document, "");
   EXPECT_EQ(Num(MasterCard("000400"), "SOR_S01"), 0);  // present now: its store stock
   EXPECT_EQ(chain_.CheckIndexes(), "");
+
+  // Once more, nothing changed: not a byte is written, headers included.
+  std::map<std::string, std::string> before = chain_.Files();
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(chain_.Files(), before);
 }
 
 TEST_F(TransferTest, StoresWithoutTheirTablesAreSkipped) {
@@ -245,7 +251,9 @@ TEST_F(TransferTest, CounterHeldByTheShopDefersTheDocumentToTheNextCard) {
 // gone, does what was left.
 TEST_F(TransferTest, CardsAShopHoldsAreLeftForTheNextRunAndNamed) {
   MakeMaster();
-  chain_.AddStore(MakeStore("0001", "9"));
+  Store first = MakeStore("0001", "9");
+  first.cards[1].push_back({"SOR_POZ", "stará"});  // 000200 has a field to write
+  chain_.AddStore(first);
   chain_.AddStore(MakeStore("0002", "9"));
   chain_.StoreList();
   {

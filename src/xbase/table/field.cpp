@@ -176,6 +176,21 @@ void TField::SetValue(const TValue& value) {
   if (table_.State() != TDataSetState::Edit && table_.State() != TDataSetState::Insert)
     ThrowDb(msg::kNotEditing);
   if (readOnly_) ThrowDb(msg::kFieldReadOnly, {name_});
+  Put(value);
+  table_.FieldChanged(*this);
+}
+
+bool TField::Holds(const TValue& value) const {
+  if (kind_ != TFieldKind::Data || !binding_) return false;
+  XbDbfFile& file = table_.File();
+  try {
+    return file.FieldImage(*binding_, [&] { Put(value); }) == file.RawField(*binding_);
+  } catch (const Exception&) {
+    return false;  // the write itself raises it
+  }
+}
+
+void TField::Put(const TValue& value) const {
   XbDbfFile& file = table_.File();
   const XbField& f = *binding_;
   const Codepage& cp = Codepage::Instance();
@@ -209,5 +224,4 @@ void TField::SetValue(const TValue& value) {
     else if (auto* s = std::get_if<std::string>(&value)) file.PutDate(f, ParseDate(*s));
     else throw EDbfError(FormatMessage(msg::kInvalidValue, {"Date", f.name}));
   }
-  table_.FieldChanged(*this);
 }

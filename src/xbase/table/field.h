@@ -60,8 +60,14 @@ class TField {
   void SetAsBoolean(bool v) { SetValue(v); }
   void SetAsDate(const std::optional<XbDate>& d) { SetValue(d ? TValue(*d) : TValue()); }
   void Clear() { SetValue(TValue()); }
+  // True when writing `value` would leave the bytes of the record shown in
+  // this field as they are (a stored field; any state): a write that would
+  // change nothing need not be made. False also when the write would fail.
+  bool Holds(const TValue& value) const;
 
  private:
+  // Encodes `value` into the table file's working buffer.
+  void Put(const TValue& value) const;
   TDbfTable& table_;
   std::string name_;
   TFieldType type_;
