@@ -54,6 +54,46 @@ class TableTest : public ::testing::Test {
   TempDir dir_;
 };
 
+// Whether a write would change the bytes of the record shown: text, numbers
+// rounded to the field's decimals, a number too wide, and a number another
+// engine stored in a form this engine would not write.
+TEST_F(TableTest, HoldsTellsWhetherAWriteWouldChangeTheBytes) {
+  {
+    // Record 2's price as another program left it: "10.0", left-aligned.
+    XbDbfFile f;
+    f.Open(dir_.File("Sor0000.DBF"), {});
+    const XbField& price = f.FieldByName("SOR_PC1");
+    const uint64_t at = f.HeaderLength() + f.RecordLength() + price.offset;
+    f.Close();
+    std::fstream raw(dir_.File("Sor0000.DBF"), std::ios::in | std::ios::out | std::ios::binary);
+    raw.seekp(static_cast<std::streamoff>(at));
+    raw << "10.0        ";
+  }
+  TDbfTable t;
+  Bind(t);
+  t.Open();
+  t.First();
+  struct Case {
+    const char* field;
+    TValue value;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"SOR_KAV", std::string("000001"), true}, {"SOR_KAV", std::string("000002"), false},
+      {"SOR_NAC", std::string(""), true},       {"SOR_NAC", TValue(), true},
+      {"SOR_NAC", std::string("Čaj"), false},   {"SOR_PC1", 0.0, true},
+      {"SOR_PC1", 0.001, true},                 {"SOR_PC1", 0.005, false},
+      {"SOR_MIN", int64_t{1}, true},            {"SOR_MIN", int64_t{2}, false},
+      {"SOR_MIN", 1e20, false},  // too wide: the write itself fails
+  };
+  for (const Case& c : cases) EXPECT_EQ(t.FieldByName(c.field).Holds(c.value), c.holds) << c.field;
+  EXPECT_EQ(t.State(), TDataSetState::Browse);
+  EXPECT_EQ(t.FieldByName("SOR_MIN").AsInteger(), 1);
+  t.Next();
+  EXPECT_EQ(t.FieldByName("SOR_PC1").AsFloat(), 10.0);
+  EXPECT_FALSE(t.FieldByName("SOR_PC1").Holds(10.0));  // written, it would read "       10.00"
+}
+
 TEST_F(TableTest, DirectoryAndNameResolution) {
   TDbfTable::ClearAliases();
   TDbfTable t;
