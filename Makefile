@@ -114,7 +114,14 @@ bench: build
 
 # First run, a run with nothing changed, the system calls of such a run
 # (strace -c, when strace is there), and a run after every tenth master card
-# got a new price 1.
+# got a new price 1. Then the same three runs on a simulated network drive
+# (every file-system call of the engine BENCH_LATENCY_US later), sampled on
+# a chain of BENCH_LATENCY_CARDS cards and one store: their times per card
+# and store scale to the full chain.
+BENCH_LATENCY_US    ?= 200
+BENCH_LATENCY_CARDS ?= 2000
+BENCH_LATENCY_DIR   ?= /tmp/tamorix-chain-net
+
 bench-chain: build
 	rm -rf $(BENCH_DIR)
 	$(BUILD)/bin/tamorix-chain-bench $(BENCH_DIR) --make --cards $(BENCH_CARDS) --stores $(BENCH_STORES)
@@ -124,6 +131,11 @@ bench-chain: build
 	  strace -c -f -o $(BENCH_DIR)/strace-unchanged.txt $(BUILD)/bin/tamorix-chain-bench $(BENCH_DIR) --run unchanged; \
 	  head -12 $(BENCH_DIR)/strace-unchanged.txt; fi
 	$(BUILD)/bin/tamorix-chain-bench $(BENCH_DIR) --run reprice
+	rm -rf $(BENCH_LATENCY_DIR)
+	$(BUILD)/bin/tamorix-chain-bench $(BENCH_LATENCY_DIR) --make --cards $(BENCH_LATENCY_CARDS) --stores 1
+	$(BUILD)/bin/tamorix-chain-bench $(BENCH_LATENCY_DIR) --run first --latency-us $(BENCH_LATENCY_US)
+	$(BUILD)/bin/tamorix-chain-bench $(BENCH_LATENCY_DIR) --run unchanged --latency-us $(BENCH_LATENCY_US)
+	$(BUILD)/bin/tamorix-chain-bench $(BENCH_LATENCY_DIR) --run reprice --latency-us $(BENCH_LATENCY_US)
 
 # Shops at work beside the transfer, the long form of the test of the same
 # name: SOAK_DAYS days on a chain of SOAK_CARDS cards and SOAK_STORES stores,

@@ -1,7 +1,5 @@
 #include "operations/transfer.h"
 
-#include <sys/stat.h>
-
 #include <cmath>
 #include <exception>
 #include <utility>
@@ -14,15 +12,13 @@
 #include "operations/store_keys.h"
 #include "xbase/errors.h"
 #include "xbase/file_names.h"
+#include "xbase/platform.h"
 #include "xbase/scope_guard.h"
 
 namespace {
 
 // Names are matched without regard to letter case; DOS paths are mapped.
-bool StoreFileExists(const std::string& path) {
-  struct stat st;
-  return ::stat(ResolveFileName(path).c_str(), &st) == 0;
-}
+bool StoreFileExists(const std::string& path) { return Platform().Exists(ResolveFileName(path)); }
 
 // Fields copied to a store card that is there, and to one that is created.
 const char* const kPresentCardFields[] = {"SOR_NAC", "SOR_VYR", "SOR_MJE", "SOR_OBJ", "SOR_HMO", "SOR_BAL", "SOR_DRU",

@@ -41,12 +41,21 @@ bool IsNetworkFileSystem(uint64_t type) {
 }
 }  // namespace
 
+namespace {
+// Every system call of an open file is counted and passes the platform.
+void Call(long XbDiskFile::Calls::*kind) {
+  ++(XbDiskFile::CallCount().*kind);
+  Platform().FileCall();
+}
+}  // namespace
+
 XbDiskFile::~XbDiskFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
 void XbDiskFile::Open(const std::string& name, bool shared, bool writable) {
   if (fd_ >= 0) Close();
+  Call(&Calls::opens);
   int fd = ::open(name.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) ThrowDbf(msg::kFileNotFound, {name});
@@ -74,6 +83,7 @@ void XbDiskFile::Close() {
   int fd = fd_;
   fd_ = -1;
   lockCount_ = 0;  // closing the file gives up its locks
+  Call(&Calls::opens);
   if (::close(fd) != 0) ThrowDbf(msg::kCloseError, {name_});
 }
 
@@ -85,7 +95,7 @@ XbDiskFile::Calls& XbDiskFile::CallCount() {
 size_t XbDiskFile::ReadAt(uint64_t offset, void* buf, size_t n) const {
   size_t done = 0;
   while (done < n) {
-    ++CallCount().reads;
+    Call(&Calls::reads);
     ssize_t r = ::pread(fd_, static_cast<char*>(buf) + done, n - done, static_cast<off_t>(offset + done));
     if (r < 0) {
       if (errno == EINTR) continue;
@@ -100,7 +110,7 @@ size_t XbDiskFile::ReadAt(uint64_t offset, void* buf, size_t n) const {
 void XbDiskFile::WriteAt(uint64_t offset, const void* buf, size_t n) {
   written_ = 0;
   while (written_ < n) {
-    ++CallCount().writes;
+    Call(&Calls::writes);
     ssize_t r = ::pwrite(fd_, static_cast<const char*>(buf) + written_, n - written_,
                          static_cast<off_t>(offset + written_));
     if (r < 0 && errno == EINTR) continue;
@@ -114,7 +124,7 @@ void XbDiskFile::WriteAt(uint64_t offset, const void* buf, size_t n) {
 void XbDiskFile::Truncate(uint64_t size) {
   int r;
   do {
-    ++CallCount().writes;
+    Call(&Calls::writes);
     r = ::ftruncate(fd_, static_cast<off_t>(size));
   } while (r != 0 && errno == EINTR);
   if (r != 0) ThrowDbf(msg::kWriteError, {name_});
@@ -122,12 +132,13 @@ void XbDiskFile::Truncate(uint64_t size) {
 
 uint64_t XbDiskFile::Size() const {
   struct stat st;
-  ++CallCount().sizes;
+  Call(&Calls::sizes);
   if (fd_ < 0 || ::fstat(fd_, &st) != 0) ThrowDbf(msg::kFileSizeError, {name_});
   return static_cast<uint64_t>(st.st_size);
 }
 
 void XbDiskFile::Flush() {
+  Call(&Calls::opens);
   if (::fdatasync(fd_) != 0) ThrowDbf(msg::kFlushError, {name_});
 }
 
@@ -140,7 +151,7 @@ bool OfdLock(int fd, short type, const XbLockRegion& region) {
   fl.l_start = static_cast<off_t>(region.offset);
   fl.l_len = static_cast<off_t>(region.length);
   fl.l_pid = 0;
-  ++XbDiskFile::CallCount().locks;
+  Call(&XbDiskFile::Calls::locks);
   return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 }  // namespace

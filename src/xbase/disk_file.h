@@ -27,7 +27,8 @@ class XbDiskFile {
   // System calls made on the calling thread by every open file, for the
   // benchmarks' and tests' counts per operation.
   struct Calls {
-    long reads = 0, writes = 0, locks = 0, sizes = 0;
+    long reads = 0, writes = 0, locks = 0, sizes = 0, opens = 0;  // opens: open, close and flush
+    long All() const { return reads + writes + locks + sizes + opens; }
   };
   static Calls& CallCount();
 

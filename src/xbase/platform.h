@@ -1,6 +1,6 @@
 #pragma once
-// The operating system as the engine uses it, apart from the open files of
-// XbDiskFile: files by name (existence, the directory scan of the case-blind
+// The operating system as the engine uses it, apart from the system calls
+// of the open files of XbDiskFile (which pass FileCall): files by name (existence, the directory scan of the case-blind
 // name match, creation, deletion, whole-file reads for the configuration),
 // the kind of file system a file lies on, the clock and the pause between
 // lock attempts. Everything else in the engine reaches the system through
@@ -47,6 +47,12 @@ class XbPlatform {
   // The file system type of an open file (the f_type of statfs); 0 when the
   // system cannot tell.
   virtual uint64_t FileSystemType(int fd);
+
+  // Called before every system call of an open file (open, read, write,
+  // size, flush, lock, close): nothing here. A benchmark puts in a platform
+  // that waits here, to make a local disk answer like a network drive,
+  // where every such call is a round trip to the file server.
+  virtual void FileCall() {}
 
   // The wall clock.
   virtual Clock::time_point Now();
