@@ -45,6 +45,17 @@ void Copy(const FieldPairs& pairs) {
   for (const auto& [from, to] : pairs) to->SetValue(from->Value());
 }
 
+// The store's stock into the master's column for that store, unless the
+// column holds it already. A master record is not waited for: another
+// user's lock on it fails the edit and ends the transfer.
+void BringBackStock(TDbfTable& master, TField& column, const TField& storeStock) {
+  const TValue stock(storeStock.AsInteger());
+  if (column.Holds(stock)) return;
+  TRecordEdit edit(master);
+  column.SetValue(stock);
+  edit.Post();
+}
+
 // True when the copy would leave every target's bytes as they are.
 bool CopyChangesNothing(const FieldPairs& pairs) {
   for (const auto& [from, to] : pairs)
@@ -246,12 +257,7 @@ void TTransfer::TransferCard(TRepricing& repricing, TStoreSummary& summary, cons
       Copy(f.presentCard);
       card.Post();
     }
-    const TValue stock(f.stock->AsInteger());
-    if (!f.masterStock->Holds(stock)) {
-      TRecordEdit masterCard(master);
-      f.masterStock->SetValue(stock);
-      masterCard.Post();
-    }
+    BringBackStock(master, *f.masterStock, *f.stock);
     ++summary.cardsUpdated;
     bool differ = false;
     for (const auto& [masterPrice, storePrice] : f.prices)
@@ -300,12 +306,7 @@ void TTransfer::TransferCard(TRepricing& repricing, TStoreSummary& summary, cons
           f.storeVariantNote->SetValue(f.variantNote->Value());
           variant.Post();
         }
-        const TValue stock(f.storeVariantStock->AsInteger());
-        if (!f.masterVariantStock->Holds(stock)) {
-          TRecordEdit masterVariant(masterVariants);
-          f.masterVariantStock->SetValue(stock);
-          masterVariant.Post();
-        }
+        BringBackStock(masterVariants, *f.masterVariantStock, *f.storeVariantStock);
       } else {
         partly = true;
       }
