@@ -76,7 +76,10 @@ class XbCdxTag {
   // Limits the walk to the keys from `low` to `high` (nullopt: no limit on
   // that side). A key beginning with the low bound counts as equal to it;
   // for the high bound `highRule` decides. Returns false, doing nothing,
-  // when the bounds equal the present ones; otherwise goes to the first key.
+  // when the bounds equal the present ones. The walk is not moved: the
+  // caller goes to the first key when it walks the range (under ClipLock
+  // every move locks the index file, and a move here would be one lock,
+  // stamp read and unlock too many for each range a caller sets).
   bool SetRange(std::optional<std::string> low, std::optional<std::string> high, bool lowInclusive = true,
                 bool highInclusive = true, cdx::PrefixRule highRule = cdx::PrefixRule::Exact);
   void ClearRange() { SetRange(std::nullopt, std::nullopt); }

@@ -155,6 +155,5 @@ bool XbCdxTag::SetRange(std::optional<std::string> low, std::optional<std::strin
   lowInclusive_ = lowInclusive;
   highInclusive_ = highInclusive;
   highRule_ = highRule;
-  First();
   return true;
 }

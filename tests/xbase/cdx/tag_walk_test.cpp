@@ -58,7 +58,7 @@ TEST_F(TagWalk, FindWithThePrefixRules) {
 
 TEST_F(TagWalk, RangesKeepTheWalkInside) {
   EXPECT_TRUE(kav->SetRange("000123000", "000123999"));
-  EXPECT_EQ(kav->Current(), 4);
+  EXPECT_EQ(kav->First(), 4);
   EXPECT_EQ(WalkForward(*kav), (std::vector<long>{4, 1, 7, 6}));  // A1 lies outside
   EXPECT_TRUE(kav->Eof());
   EXPECT_EQ(WalkBackward(*kav), (std::vector<long>{6, 7, 1, 4}));
