@@ -62,6 +62,12 @@ class SignOnTest : public ::testing::Test {
   std::vector<Program> Programs() const {
     return {{"tamorix-prenos", {}}, {"tamorix-sestava", {"--pdf", dir_.File("sestava.pdf")}}};
   }
+  // The program's command line in a session of its own: no controlling terminal.
+  std::string Detached(const Program& p) const {
+    std::string command = "setsid -w";
+    for (const std::string& a : Argv(p)) command += " " + a;
+    return command;
+  }
   std::vector<std::string> Argv(const Program& p) const {
     std::vector<std::string> argv = {BinPath(p.name), "--ini", Ini()};
     argv.insert(argv.end(), p.args.begin(), p.args.end());
@@ -96,9 +102,7 @@ TEST_F(SignOnTest, PasswordFileOrNothingIsWritten) {
     for (const Case& c : cases) {
       SCOPED_TRACE(p.name + ": " + c.what);
       SetLoginForm(c.loginForm);
-      // In a session of its own: no controlling terminal.
-      std::string command = "setsid -w";
-      for (const std::string& a : Argv(p)) command += " " + a;
+      std::string command = Detached(p);
       fs::remove(passwordFile);
       if (!c.file.empty()) {
         std::ofstream(passwordFile, std::ios::binary) << c.file;
@@ -123,9 +127,7 @@ TEST_F(SignOnTest, PasswordFileOrNothingIsWritten) {
   std::ofstream(passwordFile, std::ios::binary) << "ADMIN\nADMIN\n";
   ::chmod(passwordFile.c_str(), 0600);
   auto before = Snapshot(dir_.Path());
-  std::string command = "setsid -w";
-  for (const std::string& a : Argv(Programs()[0])) command += " " + a;
-  CommandResult r = RunCommand(command + " --password-file " + passwordFile);
+  CommandResult r = RunCommand(Detached(Programs()[0]) + " --password-file " + passwordFile);
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_NE(r.err.find("Bez tabulky uživatelů nelze ověřit heslo"), std::string::npos) << r.err;
   EXPECT_EQ(Snapshot(dir_.Path()), before);
@@ -204,11 +206,16 @@ class TerminalRun {
   bool done_ = false;
 };
 
-TEST_F(SignOnTest, TypedOnTheTerminalThePasswordIsNotEchoed) {
-  TerminalRun run(Argv(Programs()[0]));
+// The name typed at its prompt, the run left at the password prompt.
+void UpToThePassword(TerminalRun& run) {
   ASSERT_TRUE(run.WaitFor("Přístupové jméno uživatele: ")) << run.shown;
   run.Type("ADMIN\n");
   ASSERT_TRUE(run.WaitFor("Přístupové heslo uživatele: ")) << run.shown;
+}
+
+TEST_F(SignOnTest, TypedOnTheTerminalThePasswordIsNotEchoed) {
+  TerminalRun run(Argv(Programs()[0]));
+  ASSERT_NO_FATAL_FAILURE(UpToThePassword(run));
   EXPECT_FALSE(run.Echo());
   size_t prompt = run.shown.size();
   run.Type("aDmIn\n");
@@ -221,9 +228,7 @@ TEST_F(SignOnTest, TypedOnTheTerminalThePasswordIsNotEchoed) {
 
 TEST_F(SignOnTest, CtrlCAtThePasswordPromptGivesTheEchoBack) {
   TerminalRun run(Argv(Programs()[1]));
-  ASSERT_TRUE(run.WaitFor("Přístupové jméno uživatele: ")) << run.shown;
-  run.Type("ADMIN\n");
-  ASSERT_TRUE(run.WaitFor("Přístupové heslo uživatele: ")) << run.shown;
+  ASSERT_NO_FATAL_FAILURE(UpToThePassword(run));
   ASSERT_FALSE(run.Echo());
   run.Type("\x03");
   EXPECT_EQ(run.Finish(), -SIGINT) << run.shown;

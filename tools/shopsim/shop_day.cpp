@@ -173,15 +173,22 @@ class ShopDay {
     log_.Line("S " + dok + " " + std::to_string(before + kus));
   }
 
-  // The store's own fields of a card, which the transfer never writes.
-  void CardEdit() {
-    if (cardCount_ == 0) return;
+  // A card picked at random, locked (with the shops' retries) and in edit;
+  // false, after logging `givenUp`, when there is none or it stayed locked.
+  bool EditRandomCard(const char* givenUp) {
+    if (cardCount_ == 0) return false;
     cards_.SetRecNo(RandomRecord(cardCount_));
     if (!LockWithRetry(cards_)) {
-      log_.Line("X card");
-      return;
+      log_.Line(givenUp);
+      return false;
     }
     cards_.Edit();
+    return true;
+  }
+
+  // The store's own fields of a card, which the transfer never writes.
+  void CardEdit() {
+    if (!EditRandomCard("X card")) return;
     const std::string kav = cards_.FieldByName("SOR_KAV").AsString();
     const int64_t req = static_cast<int64_t>(rng_() % 1000), maj = static_cast<int64_t>(rng_() % 1000);
     cards_.FieldByName("SOR_REQ").SetAsInteger(req);
@@ -198,13 +205,7 @@ class ShopDay {
   // NAC, as the cashier looks it up; a card that is not is logged as a
   // fault of the index.
   void Rename() {
-    if (cardCount_ == 0) return;
-    cards_.SetRecNo(RandomRecord(cardCount_));
-    if (!LockWithRetry(cards_)) {
-      log_.Line("X rename");
-      return;
-    }
-    cards_.Edit();
+    if (!EditRandomCard("X rename")) return;
     const long recno = cards_.RecNo();
     const std::string kav = cards_.FieldByName("SOR_KAV").AsString();
     const std::string name = ShopNameMark(o_.simId) + kav + " přejm. " + std::to_string(++renames_);
