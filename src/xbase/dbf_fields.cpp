@@ -28,18 +28,24 @@ const XbField& XbDbfFile::FieldByName(std::string_view name) const {
 
 std::string XbDbfFile::FieldLabel(const XbField& f) const { return tableName_ + "->" + f.name; }
 
-std::string_view XbDbfFile::RawField(const XbField& f) const {
-  return std::string_view(buffer_.data() + f.offset, static_cast<size_t>(f.length));
+std::string_view XbDbfFile::RawField(const XbField& f) const { return RawField(buffer_.data(), f); }
+
+std::string_view XbDbfFile::RawField(const char* record, const XbField& f) {
+  return std::string_view(record + f.offset, static_cast<size_t>(f.length));
 }
 
-double XbDbfFile::GetNumber(const XbField& f) const {
-  std::string_view raw = RawField(f);
+double XbDbfFile::GetNumber(const XbField& f) const { return GetNumber(buffer_.data(), f); }
+
+double XbDbfFile::GetNumber(const char* record, const XbField& f) const {
+  std::string_view raw = RawField(record, f);
   std::optional<double> v = codec::ParseNumber(raw);
   if (!v) ThrowDbf(msg::kInvalidNumeric, {FieldLabel(f) + " (" + std::string(codec::TrimRight(raw)) + ")"});
   return *v;
 }
 
-bool XbDbfFile::GetLogical(const XbField& f) const { return codec::IsTrueLetter(buffer_[f.offset]); }
+bool XbDbfFile::GetLogical(const XbField& f) const { return GetLogical(buffer_.data(), f); }
+
+bool XbDbfFile::GetLogical(const char* record, const XbField& f) { return codec::IsTrueLetter(record[f.offset]); }
 
 std::optional<XbDate> XbDbfFile::GetDate(const XbField& f) const { return XbDate::FromDtos(RawField(f)); }
 
@@ -110,6 +116,19 @@ std::string XbDbfFile::FieldImage(const XbField& f, const std::function<void()>&
   std::string image(RawField(f));
   restore();
   return image;
+}
+
+std::string XbDbfFile::RecordImage(const std::function<void()>& put) {
+  const std::vector<char> before = buffer_;
+  const std::vector<bool> marks = changed_;
+  const bool recordMark = recordChanged_;
+  XbOnExit restore([&] {
+    buffer_ = before;
+    changed_ = marks;
+    recordChanged_ = recordMark;
+  });
+  put();
+  return std::string(buffer_.data(), buffer_.size());
 }
 
 void XbDbfFile::BlankRecord() {

@@ -127,6 +127,16 @@ class XbDbfFile {
   // as they were: to tell whether a write would change anything. An error
   // of `put` is raised as it would be by the write.
   std::string FieldImage(const XbField& f, const std::function<void()>& put);
+  // The same for a whole record: the working buffer after `put` (which may
+  // write any field, or blank the record), then put back as it was.
+  std::string RecordImage(const std::function<void()>& put);
+
+  // Field reads from a record image of this file's layout (record-length
+  // bytes as read from the file) instead of the working buffer: a caller
+  // that read many records at once decides from them without moving.
+  static std::string_view RawField(const char* record, const XbField& f);
+  double GetNumber(const char* record, const XbField& f) const;  // as GetNumber
+  static bool GetLogical(const char* record, const XbField& f);
 
   // A new record: all blank, numbers 0; everything marked changed.
   void BlankRecord();

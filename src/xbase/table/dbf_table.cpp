@@ -10,6 +10,7 @@
 #include "xbase/ascii.h"
 #include "xbase/cdx/cdx_messages.h"
 #include "xbase/cdx/expression_key_source.h"
+#include "xbase/expr/expression.h"
 #include "xbase/field_codec.h"
 #include "xbase/file_names.h"
 #include "xbase/ini_file.h"
@@ -184,6 +185,7 @@ void TDbfTable::Close() {
   Fire(BeforeClose);
   std::unique_ptr<XbDbfFile> file = std::move(file_);
   tag_ = nullptr;
+  seekExpression_.reset();
   handler_.reset();
   indexes_.reset();
   locker_.reset();

@@ -19,6 +19,8 @@
 #include "xbase/table/dataset_observer.h"
 #include "xbase/table/field.h"
 
+class XbExpression;
+
 enum class TDataSetState { Inactive, Browse, Edit, Insert };
 enum class TXbIntFields { asInteger, asLargeInt, asFloat };
 
@@ -137,6 +139,14 @@ class TDbfTable {
   // Builds a key from values for the first fields of the current tag's key
   // expression and seeks it as a prefix.
   bool SeekKeyValues(const std::vector<TValue>& values);
+  // The encoded keys SeekKey and SeekKeyValues look for in the current tag
+  // (none for a text that is no key of the tag's type); nothing moves and
+  // the record shown stays as it is. A caller that looks many keys up in
+  // records it read at once finds the same entries as the seeks would.
+  std::optional<std::string> KeyToSeek(const std::string& key) const;
+  std::string KeyToSeekValues(const std::vector<TValue>& values);
+  // The current tag, nullptr in natural order.
+  const XbCdxTag* CurrentTag() const { return tag_; }
   // Limits the current tag to keys from `low` to `high` (empty: open side;
   // both empty: no range).
   void SetKeyRange(const std::string& low, const std::string& high);
@@ -231,6 +241,8 @@ class TDbfTable {
   std::unique_ptr<XbProtocolIndexLocker> locker_;
   std::unique_ptr<XbIndexSet> indexes_;
   XbCdxTag* tag_ = nullptr;   // the current tag; natural order when null
+  // The key expression KeyToSeekValues last parsed, kept while the file is open.
+  std::unique_ptr<XbExpression> seekExpression_;
   std::vector<std::unique_ptr<TField>> fields_;
   size_t declaredFields_ = 0;   // fields_ beyond this were made at open
   std::vector<TValue> calculated_;  // per field object, for calculated and lookup fields

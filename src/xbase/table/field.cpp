@@ -94,14 +94,19 @@ TField::TField(TDbfTable& table, std::string name, TFieldType type, int size, TF
 TValue TField::Value() const {
   if (kind_ != TFieldKind::Data) return table_.CalculatedValue(*this);
   if (!binding_ || !table_.Active()) return TValue();
-  const XbDbfFile& file = table_.File();
   if (table_.IsEmpty()) return TValue();
+  return ValueIn(table_.File().Buffer());
+}
+
+TValue TField::ValueIn(const char* record) const {
+  if (kind_ != TFieldKind::Data || !binding_ || !table_.Active()) return TValue();
+  const XbDbfFile& file = table_.File();
   const XbField& f = *binding_;
   switch (type_) {
     case TFieldType::String:
     case TFieldType::Memo:
     case TFieldType::Blob: {
-      std::string_view raw = codec::TrimRight(file.RawField(f));
+      std::string_view raw = codec::TrimRight(XbDbfFile::RawField(record, f));
       if (raw.empty()) return TValue();
       const Codepage& cp = Codepage::Instance();
       return cp.AnsiToUtf8(table_.TranslateASCII() ? cp.OemToAnsi(raw) : std::string(raw));
@@ -109,23 +114,29 @@ TValue TField::Value() const {
     case TFieldType::Smallint:
     case TFieldType::Integer:
     case TFieldType::Largeint:
-      return WholeNumber(file.GetNumber(f), [&] { return file.TableName() + "->" + f.name; });
+      return WholeNumber(file.GetNumber(record, f), [&] { return file.TableName() + "->" + f.name; });
     case TFieldType::Float:
     case TFieldType::Currency:
-      return file.GetNumber(f);
+      return file.GetNumber(record, f);
     case TFieldType::Boolean:
-      return file.GetLogical(f);
+      return XbDbfFile::GetLogical(record, f);
     case TFieldType::Date:
     case TFieldType::DateTime: {
-      std::optional<XbDate> d = XbDate::FromDtos(codec::TrimRight(file.RawField(f)));
+      std::optional<XbDate> d = XbDate::FromDtos(codec::TrimRight(XbDbfFile::RawField(record, f)));
       return d ? TValue(*d) : TValue();
     }
   }
   return TValue();
 }
 
-std::string TField::AsString() const {
-  TValue v = Value();
+std::string TField::AsString() const { return StringOf(Value()); }
+int64_t TField::AsInteger() const { return IntegerOf(Value()); }
+double TField::AsFloat() const { return FloatOf(Value()); }
+std::string TField::AsStringIn(const char* record) const { return StringOf(ValueIn(record)); }
+int64_t TField::AsIntegerIn(const char* record) const { return IntegerOf(ValueIn(record)); }
+double TField::AsFloatIn(const char* record) const { return FloatOf(ValueIn(record)); }
+
+std::string TField::StringOf(const TValue& v) {
   if (auto* s = std::get_if<std::string>(&v)) return *s;
   if (auto* i = std::get_if<int64_t>(&v)) return std::to_string(*i);
   if (auto* d = std::get_if<double>(&v)) return NumberText(*d);
@@ -134,8 +145,7 @@ std::string TField::AsString() const {
   return {};
 }
 
-int64_t TField::AsInteger() const {
-  TValue v = Value();
+int64_t TField::IntegerOf(const TValue& v) const {
   if (auto* i = std::get_if<int64_t>(&v)) return *i;
   if (auto* d = std::get_if<double>(&v)) return WholeNumber(*d, [this] { return name_; });
   if (auto* b = std::get_if<bool>(&v)) return *b ? 1 : 0;
@@ -143,8 +153,7 @@ int64_t TField::AsInteger() const {
   return 0;
 }
 
-double TField::AsFloat() const {
-  TValue v = Value();
+double TField::FloatOf(const TValue& v) {
   if (auto* i = std::get_if<int64_t>(&v)) return static_cast<double>(*i);
   if (auto* d = std::get_if<double>(&v)) return *d;
   if (auto* s = std::get_if<std::string>(&v)) return codec::ParseNumber(*s).value_or(0);
@@ -181,12 +190,16 @@ void TField::SetValue(const TValue& value) {
 }
 
 bool TField::Holds(const TValue& value) const {
-  if (kind_ != TFieldKind::Data || !binding_) return false;
-  XbDbfFile& file = table_.File();
+  std::optional<std::string> image = ImageOf(value);
+  return image && *image == table_.File().RawField(*binding_);
+}
+
+std::optional<std::string> TField::ImageOf(const TValue& value) const {
+  if (kind_ != TFieldKind::Data || !binding_) return std::nullopt;
   try {
-    return file.FieldImage(*binding_, [&] { Put(value); }) == file.RawField(*binding_);
+    return table_.File().FieldImage(*binding_, [&] { Put(value); });
   } catch (const Exception&) {
-    return false;  // the write itself raises it
+    return std::nullopt;  // the write itself raises it
   }
 }
 

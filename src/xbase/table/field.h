@@ -45,11 +45,19 @@ class TField {
   void Bind(const XbField* field) { binding_ = field; }
 
   TValue Value() const;
+  // The value this field has in `record`, a record image of the table's
+  // file (record-length bytes as read from it), read as Value() reads the
+  // record shown. Null for a field that is not stored.
+  TValue ValueIn(const char* record) const;
   bool IsNull() const { return std::holds_alternative<std::monostate>(Value()); }
   std::string AsString() const;   // text, number in plain form, "T"/"F", date as dd.mm.yyyy
   int64_t AsInteger() const;
   double AsFloat() const;
   bool AsBoolean() const;
+  // The same reads of the field's value in a record image (see ValueIn).
+  std::string AsStringIn(const char* record) const;
+  int64_t AsIntegerIn(const char* record) const;
+  double AsFloatIn(const char* record) const;
   std::optional<XbDate> AsDate() const;
 
   // Writes need the table object in edit or insert state.
@@ -64,8 +72,15 @@ class TField {
   // this field as they are (a stored field; any state): a write that would
   // change nothing need not be made. False also when the write would fail.
   bool Holds(const TValue& value) const;
+  // The bytes a write of `value` would leave in this field (a stored field;
+  // any state; nothing is written): none when the write would fail.
+  std::optional<std::string> ImageOf(const TValue& value) const;
 
  private:
+  // The conversions of the As... reads.
+  static std::string StringOf(const TValue& value);
+  int64_t IntegerOf(const TValue& value) const;
+  static double FloatOf(const TValue& value);
   // Encodes `value` into the table file's working buffer.
   void Put(const TValue& value) const;
   TDbfTable& table_;

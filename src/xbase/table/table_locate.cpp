@@ -49,6 +49,21 @@ std::string KeyFromExpression(const XbExpression& expr, const char* record) {
 
 }  // namespace
 
+std::string TDbfTable::KeyToSeekValues(const std::vector<TValue>& values) {
+  CheckActive();
+  if (!tag_) ThrowDb(msg::kNoIndexForFind);
+  if (!seekExpression_ || seekExpression_->Text() != tag_->KeyExpression())
+    seekExpression_ = XbExpression::Parse(tag_->KeyExpression(), *file_);
+  const XbExpression& expr = *seekExpression_;
+  std::string names;
+  for (size_t i = 0; i < values.size() && i < expr.Fields().size(); ++i) names += expr.Fields()[i] + ";";
+  std::vector<const XbField*> named;
+  // The record holding the values is built in the working buffer, which
+  // gets the record shown back.
+  std::string record = file_->RecordImage([&] { RecordWithValues(names, values, named); });
+  return KeyFromExpression(expr, record.data());
+}
+
 bool TDbfTable::SeekKeyValues(const std::vector<TValue>& values) {
   if (!ReadyToSeek()) return false;
   bool found = false;
@@ -56,13 +71,9 @@ bool TDbfTable::SeekKeyValues(const std::vector<TValue>& values) {
     long remembered = shown_;
     {
       XbOnFailure back([&] { handler_->GoToRecord(remembered); });
-      std::unique_ptr<XbExpression> expr = XbExpression::Parse(tag_->KeyExpression(), *file_);
-      std::string names;
-      for (size_t i = 0; i < values.size() && i < expr->Fields().size(); ++i) names += expr->Fields()[i] + ";";
-      std::vector<const XbField*> named;
-      std::string record = RecordWithValues(names, values, named);
+      const std::string key = KeyToSeekValues(values);
       bool atEnd;
-      found = FindInTag(*tag_, KeyFromExpression(*expr, record.data()), false, false, &atEnd);
+      found = FindInTag(*tag_, key, false, false, &atEnd);
     }
     if (found) ShowEngineRecord();
     else handler_->GoToRecord(remembered);

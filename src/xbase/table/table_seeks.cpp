@@ -16,6 +16,12 @@ std::optional<std::string> TDbfTable::SearchKey(const XbCdxTag& tag, const std::
   return cdx::SearchKeyFromText(disk, tag.KeyType(), '.');
 }
 
+std::optional<std::string> TDbfTable::KeyToSeek(const std::string& key) const {
+  CheckActive();
+  if (!tag_) ThrowDb(msg::kNoIndexForFind);
+  return SearchKey(*tag_, key);
+}
+
 bool TDbfTable::FindInTag(XbCdxTag& tag, const std::string& key, bool exact, bool last, bool* atEnd) {
   *atEnd = false;
   long recno = last ? tag.FindLast(key, !exact) : tag.FindFirst(key, !exact);
