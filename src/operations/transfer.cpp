@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <initializer_list>
 #include <utility>
 
 #include "data/data_module.h"
@@ -10,6 +11,8 @@
 #include "operations/journal.h"
 #include "operations/repricing.h"
 #include "operations/store_keys.h"
+#include "operations/transfer_fields.h"
+#include "operations/transfer_windows.h"
 #include "xbase/errors.h"
 #include "xbase/file_names.h"
 #include "xbase/platform.h"
@@ -19,31 +22,6 @@ namespace {
 
 // Names are matched without regard to letter case; DOS paths are mapped.
 bool StoreFileExists(const std::string& path) { return Platform().Exists(ResolveFileName(path)); }
-
-// Fields copied to a store card that is there, and to one that is created.
-const char* const kPresentCardFields[] = {"SOR_NAC", "SOR_VYR", "SOR_MJE", "SOR_OBJ", "SOR_HMO", "SOR_BAL", "SOR_DRU",
-                                          "SOR_SKU", "SOR_PSK", "SOR_EAN", "SOR_POZ", "SOR_SKL", "SOR_OLD", "SOR_KOM",
-                                          "SOR_MIN", "SOR_SLE", "SOR_KDO", "SOR_KVY", "SOR_OTV"};
-const char* const kNewCardFields[] = {"SOR_KAV", "SOR_NAC", "SOR_PC1", "SOR_PC2", "SOR_PC3", "SOR_PC4", "SOR_PC5",
-                                      "SOR_VYR", "SOR_MJE", "SOR_OBJ", "SOR_HMO", "SOR_BAL", "SOR_DRU", "SOR_SKU",
-                                      "SOR_PSK", "SOR_EAN", "SOR_POZ", "SOR_SKL", "SOR_OLD", "SOR_KOM", "SOR_MIN",
-                                      "SOR_SLE", "SOR_KDO", "SOR_KVY", "SOR_DAN", "SOR_OTV"};
-const char* const kNewVariantFields[] = {"SKL_KAV", "SKL_IND", "SKL_SNC", "SKL_MEN", "SKL_KUR", "SKL_POZ"};
-const char* const kPrices[] = {"SOR_PC1", "SOR_PC2", "SOR_PC3", "SOR_PC4", "SOR_PC5"};
-
-// Pairs of field objects, source and target, of one copy list.
-using FieldPairs = std::vector<std::pair<TField*, TField*>>;
-
-template <size_t N>
-FieldPairs Pairs(const TDbfTable& from, const TDbfTable& to, const char* const (&names)[N]) {
-  FieldPairs pairs;
-  for (const char* name : names) pairs.push_back({&from.FieldByName(name), &to.FieldByName(name)});
-  return pairs;
-}
-
-void Copy(const FieldPairs& pairs) {
-  for (const auto& [from, to] : pairs) to->SetValue(from->Value());
-}
 
 // The store's stock into the master's column for that store, unless the
 // column holds it already. A master record is not waited for: another
@@ -56,36 +34,104 @@ void BringBackStock(TDbfTable& master, TField& column, const TField& storeStock)
   edit.Post();
 }
 
-// True when the copy would leave every target's bytes as they are.
-bool CopyChangesNothing(const FieldPairs& pairs) {
-  for (const auto& [from, to] : pairs)
-    if (!to->Holds(from->Value())) return false;
-  return true;
-}
+// Calculated fields of table objects switched off until Restore (or the end).
+class CalculationsOff {
+ public:
+  explicit CalculationsOff(std::initializer_list<TDbfTable*> tables) {
+    for (TDbfTable* t : tables) saved_.emplace_back(t, std::exchange(t->OnCalcFields, nullptr));
+  }
+  CalculationsOff(const CalculationsOff&) = delete;
+  CalculationsOff& operator=(const CalculationsOff&) = delete;
+  ~CalculationsOff() { Restore(); }
+  void Restore() {
+    for (auto& [table, event] : saved_) table->OnCalcFields = std::move(event);
+    saved_.clear();
+  }
+
+ private:
+  std::vector<std::pair<TDbfTable*, TDbfTable::Event>> saved_;
+};
 
 }  // namespace
 
-// The field objects the walk of one store uses, found once for the store
-// (a name lookup per field and card would cost more than the card itself).
-struct TTransfer::StoreFields {
-  StoreFields(TData& d, const std::string& cardColumn, const std::string& variantColumn)
-      : kav(&d.Sor0000.FieldByName("SOR_KAV")),
-        stock(&d.Sortiment.FieldByName("SOR_STA")),
-        masterStock(&d.Sor0000.FieldByName(cardColumn)),
-        variantKav(&d.Skl0000.FieldByName("SKL_KAV")),
-        variantInd(&d.Skl0000.FieldByName("SKL_IND")),
-        variantNote(&d.Skl0000.FieldByName("SKL_POZ")),
-        masterVariantStock(&d.Skl0000.FieldByName(variantColumn)),
-        storeVariantNote(&d.Sklad.FieldByName("SKL_POZ")),
-        storeVariantStock(&d.Sklad.FieldByName("SKL_STA")),
-        presentCard(Pairs(d.Sor0000, d.Sortiment, kPresentCardFields)),
-        newCard(Pairs(d.Sor0000, d.Sortiment, kNewCardFields)),
-        newVariant(Pairs(d.Skl0000, d.Sklad, kNewVariantFields)),
-        prices(Pairs(d.Sor0000, d.Sortiment, kPrices)) {}
-  TField *kav, *stock, *masterStock, *variantKav, *variantInd, *variantNote, *masterVariantStock, *storeVariantNote,
-      *storeVariantStock;
-  FieldPairs presentCard, newCard, newVariant, prices;
+// How the walk of one master card reaches the store's card and variants
+// and the master's variants of the card; each one found is the record
+// shown by its table object.
+class TTransfer::Reach {
+ public:
+  virtual ~Reach() = default;
+  virtual bool StoreCard(const std::string& kav) = 0;
+  virtual bool FirstMasterVariant(const std::string& kav) = 0;
+  virtual bool NextMasterVariant() = 0;
+  virtual bool StoreVariant() = 0;
 };
+
+namespace {
+
+// Seeks in the shop's index for every card and variant, and the master's
+// variants of the card as a key range: the walk step by step.
+class SeekReach : public TTransfer::Reach {
+ public:
+  SeekReach(TData& data, const TTransferFields& fields) : data_(data), f_(fields) {}
+  bool StoreCard(const std::string& kav) override { return data_.Sortiment.SeekKey(CardKey(kav), true, false); }
+  bool FirstMasterVariant(const std::string& kav) override {
+    data_.Skl0000.SetKeyRange(CardKey(kav) + "000", CardKey(kav) + "999");
+    data_.Skl0000.First();
+    return !data_.Skl0000.Eof();
+  }
+  bool NextMasterVariant() override {
+    data_.Skl0000.Next();
+    return !data_.Skl0000.Eof();
+  }
+  bool StoreVariant() override {
+    return data_.Sklad.SeekKeyValues({TValue(f_.variantKav->AsString()), TValue(f_.variantInd->AsString())});
+  }
+
+ private:
+  TData& data_;
+  const TTransferFields& f_;
+};
+
+// The records the windows found, reached by their numbers; what the
+// windows cannot tell is sought as step by step.
+class WindowReach : public SeekReach {
+ public:
+  WindowReach(TData& data, const TTransferFields& fields, TTransferWindows& windows, long masterCard)
+      : SeekReach(data, fields), data_(data), windows_(windows), masterCard_(masterCard) {}
+  bool StoreCard(const std::string& kav) override {
+    if (const long recno = windows_.StoreCard(masterCard_)) {
+      data_.Sortiment.SetRecNo(recno);
+      return true;
+    }
+    return SeekReach::StoreCard(kav);
+  }
+  bool FirstMasterVariant(const std::string&) override {
+    variants_ = windows_.MasterVariants(masterCard_);
+    next_ = 0;
+    return NextMasterVariant();
+  }
+  bool NextMasterVariant() override {
+    if (next_ == variants_.size()) return false;
+    data_.Skl0000.SetRecNo(variants_[next_++]);
+    return true;
+  }
+  bool StoreVariant() override {
+    if (const long recno = windows_.StoreVariant(variants_[next_ - 1])) {
+      data_.Sklad.SetRecNo(recno);
+      return true;
+    }
+    return SeekReach::StoreVariant();
+  }
+
+ private:
+  TData& data_;
+  TTransferWindows& windows_;
+  long masterCard_;
+  std::vector<long> variants_;
+  size_t next_ = 0;
+};
+
+}  // namespace
 
 std::string LeftCardLine(const std::string& storeCode, const TLeftCard& card) {
   return "Karta " + card.kav + " v prodejně " + storeCode +
@@ -93,7 +139,10 @@ std::string LeftCardLine(const std::string& storeCode, const TLeftCard& card) {
          " (záznam drží jiný program)";
 }
 
-TTransfer::TTransfer(TData& data, TTimeSettings time) : data_(data), time_(std::move(time)) {}
+TTransfer::TTransfer(TData& data, TTimeSettings time)
+    : data_(data), time_(std::move(time)), windows_(std::make_unique<TTransferWindows>(data)) {}
+
+TTransfer::~TTransfer() = default;
 
 bool TTransfer::CardsLeft() const {
   for (const TStoreSummary& s : summaries)
@@ -109,11 +158,14 @@ void TTransfer::CloseStoreTables() {
 bool TTransfer::Button5Click() {
   summaries.clear();
   Ui& ui = data_.ui;
-  // Nothing shows the repricing items while the transfer writes them: the
-  // card name they look up is not sought for every item.
-  XbOnExit lookupBack([this, lookup = std::exchange(data_.PrecPol.OnCalcFields, nullptr)] {
-    data_.PrecPol.OnCalcFields = lookup;
-  });
+  // Nothing shows the master's stock totals or the repricing items' card
+  // names while the browse view is detached: they are not computed for
+  // every record the walk reaches, and are back before the browse view is.
+  CalculationsOff calculations({&data_.Sor0000, &data_.Skl0000, &data_.PrecPol});
+  auto attach = [&] {
+    calculations.Restore();
+    if (AttachBrowseView) AttachBrowseView();
+  };
   if (DetachBrowseView) DetachBrowseView();
   std::unique_ptr<ProgressView> progress;
   bool done = false;
@@ -144,13 +196,13 @@ bool TTransfer::Button5Click() {
     }
     if (progress) progress->Close();
     progress.reset();
-    if (AttachBrowseView) AttachBrowseView();
+    attach();
     ui.Error(e.what());
     return false;
   }
   progress->Close();
   progress.reset();
-  if (AttachBrowseView) AttachBrowseView();
+  attach();
   if (CardsLeft()) {
     std::string text = "Přenos doběhl, tyto karty zůstávají pro příští přenos:";
     for (const TStoreSummary& s : summaries)
@@ -211,14 +263,43 @@ void TTransfer::TransferStore(ProgressView& progress) {
   data_.Sortiment.SelectTag("KAV");
   data_.Sklad.SelectTag("KAV");
   // A column name that the master tables do not have ends the transfer here.
-  const StoreFields fields(data_, cardColumn, variantColumn);
+  const TTransferFields fields(data_, cardColumn, variantColumn);
 
-  for (data_.Sor0000.First(); !data_.Sor0000.Eof(); data_.Sor0000.Next()) {
-    TransferCard(repricing, summary, fields);
+  auto cardDone = [&] {
     ++counter;
     progress.SetPosition(static_cast<int>(std::nearbyint(100.0 * counter / total)));
     progress.Show();
     data_.ui.ProcessEvents();
+  };
+  TDbfTable& master = data_.Sor0000;
+  if (!stepByStep && windows_->ReadStore(fields)) {
+    // A card of which nothing would be written is only counted; the others
+    // are walked from the records the windows found.
+    const std::vector<long>& order = windows_->MasterCards();
+    for (long masterCard : order) {
+      if (windows_->Unchanged(masterCard)) {
+        ++summary.cardsUpdated;
+      } else {
+        master.SetRecNo(masterCard);
+        WindowReach reach(data_, fields, *windows_, masterCard);
+        TransferCard(repricing, summary, fields, reach);
+        windows_->Touched(masterCard);
+      }
+      cardDone();
+    }
+    // The master stays where the walk leaves it: at its end, on its last card.
+    if (order.empty()) {
+      master.First();
+    } else {
+      master.Last();
+      master.Next();
+    }
+  } else {
+    SeekReach reach(data_, fields);
+    for (master.First(); !master.Eof(); master.Next()) {
+      TransferCard(repricing, summary, fields, reach);
+      cardDone();
+    }
   }
   data_.Skl0000.SetKeyRange("", "");
   summary.cardsRepriced = repricing.cardsRepriced;
@@ -231,7 +312,8 @@ void TTransfer::TransferStore(ProgressView& progress) {
   for (TDbfTable* t : {&data_.Sortiment, &data_.Sklad, &data_.Denik, &data_.PrecHlav, &data_.PrecPol}) t->Close();
 }
 
-void TTransfer::TransferCard(TRepricing& repricing, TStoreSummary& summary, const StoreFields& f) {
+void TTransfer::TransferCard(TRepricing& repricing, TStoreSummary& summary, const TTransferFields& f,
+                             Reach& reach) {
   TDbfTable& master = data_.Sor0000;
   TDbfTable& masterVariants = data_.Skl0000;
   TDbfTable& cards = data_.Sortiment;
@@ -239,7 +321,7 @@ void TTransfer::TransferCard(TRepricing& repricing, TStoreSummary& summary, cons
   const std::string kav = f.kav->AsString();
   bool partly = false;
 
-  if (cards.SeekKey(CardKey(kav), true, false)) {
+  if (reach.StoreCard(kav)) {
     // Only what changes is written: a record whose bytes would stay as they
     // are is neither locked nor written (nor its table's header), so that a
     // transfer over an unchanged chain keeps off the shops' records. What
@@ -290,13 +372,8 @@ void TTransfer::TransferCard(TRepricing& repricing, TStoreSummary& summary, cons
     ++summary.cardsCreated;
   }
 
-  // The range puts the master variants on the card's first one. It is
-  // cleared once after the store's walk, not after each card: the next
-  // card's range replaces it, and a cleared range would only move to the
-  // first variant of the whole table for nothing.
-  masterVariants.SetKeyRange(CardKey(kav) + "000", CardKey(kav) + "999");
-  while (!masterVariants.Eof()) {
-    if (variants.SeekKeyValues({TValue(f.variantKav->AsString()), TValue(f.variantInd->AsString())})) {
+  for (bool more = reach.FirstMasterVariant(kav); more; more = reach.NextMasterVariant()) {
+    if (reach.StoreVariant()) {
       // A variant the till holds longer than the wait keeps its note, and
       // the master keeps its stock column, until the next transfer.
       const bool sameNote = f.storeVariantNote->Holds(f.variantNote->Value());
@@ -316,7 +393,6 @@ void TTransfer::TransferCard(TRepricing& repricing, TStoreSummary& summary, cons
       variant.Post();
       ++summary.variantsCreated;
     }
-    masterVariants.Next();
   }
   if (partly) summary.leftCards.push_back({kav, true});
 }

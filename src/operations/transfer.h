@@ -7,6 +7,7 @@
 // column for that store (SOR_SOR / SOR_SKL of the store list).
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 class TData;
 class ProgressView;
 class TRepricing;
+class TTransferWindows;
+struct TTransferFields;
 
 // A card of a store that a shop's record lock kept back for longer than
 // the transfer waits: untouched in that store (the card was held), or
@@ -40,6 +43,13 @@ std::string LeftCardLine(const std::string& storeCode, const TLeftCard& card);
 class TTransfer {
  public:
   explicit TTransfer(TData& data, TTimeSettings time = {});
+  ~TTransfer();
+
+  // Walks every card with a seek of the store's index per card and variant
+  // and a key range of the master's variants, instead of deciding from the
+  // tables read in large windows. The files end up the same either way;
+  // this is the walk the windows are measured against.
+  bool stepByStep = false;
 
   // The main window's browse view of Sor0000: detached for the walk,
   // attached again (with the grid focused) at the end.
@@ -58,11 +68,14 @@ class TTransfer {
   // One entry per row of the store list that was reached, in order.
   std::vector<TStoreSummary> summaries;
 
+  // How the walk of a card reaches its records (in the source file).
+  class Reach;
+
  private:
   void TransferStore(ProgressView& progress);
-  struct StoreFields;
-  void TransferCard(TRepricing& repricing, TStoreSummary& summary, const StoreFields& fields);
+  void TransferCard(TRepricing& repricing, TStoreSummary& summary, const TTransferFields& fields, Reach& reach);
   void CloseStoreTables();
   TData& data_;
   TTimeSettings time_;
+  std::unique_ptr<TTransferWindows> windows_;  // kept from store to store: what stays the same is worked out once
 };

@@ -34,6 +34,8 @@ struct Cell {
   Cell(bool b) : v(b) {}
 };
 using Row = std::vector<std::pair<std::string, Cell>>;
+// A row holding this name is written as a deleted record.
+inline const std::string kDeleted = "*";
 // A row read back: every field as text (numbers in plain form).
 using ReadRow = std::map<std::string, std::string>;
 
@@ -54,7 +56,12 @@ inline void WriteTable(const std::string& path, const std::string& object, const
   const Codepage& cp = Codepage::Instance();
   for (const Row& row : rows) {
     file.BlankRecord();
+    bool deleted = false;
     for (const auto& [name, cell] : row) {
+      if (name == kDeleted) {
+        deleted = true;
+        continue;
+      }
       const XbField& f = file.FieldByName(name);
       if (auto* s = std::get_if<std::string>(&cell.v)) {
         if (f.type == 'D') file.PutDate(f, XbDate::FromDtos(*s));
@@ -66,6 +73,7 @@ inline void WriteTable(const std::string& path, const std::string& object, const
       }
     }
     file.Append();
+    if (deleted) file.Delete();
   }
   if (!tags.empty()) {
     std::filesystem::remove(indexPath);
@@ -220,6 +228,9 @@ class Chain {
     data.Sortiment.SelectTag("KAV");
     data.Sklad.SelectTag("KAV");
   }
+
+  // The folder that holds the whole chain.
+  const std::string& Root() const { return dir_.Path(); }
 
   // Every file of the chain with its bytes.
   std::map<std::string, std::string> Files() const {
