@@ -122,12 +122,13 @@ int main(int argc, char** argv) {
     long cards = data.Sor0000.RecordCount();
     NetworkDrive drive(latency);
     if (latency > 0) SetPlatform(&drive);
-    const long callsBefore = XbDiskFile::CallCount().All();
+    const XbDiskFile::Calls callsBefore = XbDiskFile::CallCount();
     auto t0 = Clock::now();
     TTransfer transfer(data);
     bool done = transfer.Button5Click();
     double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    const long calls = XbDiskFile::CallCount().All() - callsBefore;
+    const XbDiskFile::Calls after = XbDiskFile::CallCount();
+    const long calls = after.All() - callsBefore.All();
     SetPlatform(nullptr);
     int created = 0, repriced = 0, rows = 0, stores = 0;
     for (const TStoreSummary& s : transfer.summaries) {
@@ -143,6 +144,12 @@ int main(int argc, char** argv) {
                 run.c_str(), latency > 0 ? (" at " + std::to_string(latency) + " us per call").c_str() : "", seconds,
                 cards, stores, seconds * 1e6 / cardStores, static_cast<double>(calls) / cardStores, created, repriced,
                 rows);
+    auto per = [&](long a, long b) { return static_cast<double>(a - b) / cardStores; };
+    std::printf("  calls per card and store: reads %.2f, writes %.2f, locks and unlocks %.2f, sizes %.2f, "
+                "opens, closes and flushes %.2f\n",
+                per(after.reads, callsBefore.reads), per(after.writes, callsBefore.writes),
+                per(after.locks, callsBefore.locks), per(after.sizes, callsBefore.sizes),
+                per(after.opens, callsBefore.opens));
     return done ? 0 : 1;
   } catch (const std::exception& e) {
     std::cerr << "tamorix-chain-bench: " << e.what() << "\n";
