@@ -6,7 +6,7 @@ GENERATOR  ?= Ninja
 DEMO_DIR   ?= $(BUILD)/demo
 PACKAGES   := cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev \
               libbenchmark-dev xvfb xauth libgl-dev clang libclang-rt-14-dev \
-              poppler-utils fonts-liberation strace
+              poppler-utils fonts-liberation strace help2man dpkg-dev file lintian
 
 # The fuzz targets of the storage engine: their own build with clang and
 # libFuzzer. `make fuzz` runs each for FUZZ_SECONDS, growing the corpus in
@@ -23,7 +23,8 @@ FUZZ_SEED         ?=
 FUZZ_OPTIONS       = -timeout=10 -print_final_stats=0 -artifact_prefix=$(FUZZ_BUILD)/artifacts/ \
                      $(if $(FUZZ_SEED),-seed=$(FUZZ_SEED))
 
-.PHONY: all deps configure build test run bench bench-chain shop-soak crash-soak clean fuzz fuzz-build fuzz-available
+.PHONY: all deps configure build test run deb install bench bench-chain shop-soak crash-soak clean fuzz fuzz-build \
+        fuzz-available
 
 all: build
 
@@ -97,6 +98,25 @@ run: build
 	@if [ ! -f $(DEMO_DIR)/DataSor.ini ]; then $(BUILD)/bin/tamorix-demo $(DEMO_DIR); fi
 	@cp $(DEMO_DIR)/DataSor.ini $(BUILD)/bin/DataSor.ini
 	cd $(BUILD)/bin && ./tamorix
+
+# The Debian package of the build (CPack's DEB generator; help2man, dpkg-dev
+# and file make its man pages and dependencies), checked by lintian: no
+# error may remain.
+DEB_DIR ?= $(BUILD)/package
+
+deb: build
+	rm -f $(DEB_DIR)/tamorix_*.deb
+	cpack --config $(BUILD)/CPackConfig.cmake -B $(DEB_DIR)
+	lintian --fail-on error $(DEB_DIR)/tamorix_*.deb
+	@ls $(DEB_DIR)/tamorix_*.deb
+
+# The same files without dpkg: CMake's install rules under PREFIX (and
+# DESTDIR, when given); DataSor.ini goes to /etc/tamorix, and one that is
+# there already is kept.
+PREFIX ?= /usr/local
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The engine's benchmarks, then the whole transfer over a chain of the
 # shops' shape (BENCH_CARDS cards x BENCH_STORES stores; with the full shape

@@ -9,6 +9,7 @@
 #include "app/prehled_sortimentu.h"
 #include "app/qt_ui.h"
 #include "controls/locale_settings.h"
+#include "data/config_file.h"
 #include "data/data_module.h"
 #include "data/drive_map.h"
 #include "xbase/table/dbf_table.h"
@@ -22,7 +23,7 @@ int RunProgram(const std::function<void(TPrehledSortimentu&)>& shown) {
   TDbfTable::LoadAliases("/etc/xbase.cfg");
 
   const std::string exeDir = QCoreApplication::applicationDirPath().toStdString() + "/";
-  LoadDriveMap(exeDir + "DataSor.ini");
+  LoadDriveMap(ConfigFileFor(exeDir));
 
   QtUi ui;
   ui.LoginDialog = &RunLoginForm;

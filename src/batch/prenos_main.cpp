@@ -1,14 +1,15 @@
 // tamorix-prenos [--ini FILE] [--password-file FILE]: the transfer of the
 // catalogue to every store ("F10 Přenos") without a display, for the shops'
-// evening run. It reads DataSor.ini next to itself (or the --ini FILE),
-// binds the master tables as the program's start-up does, and signs on:
-// with LoginForm=1 by name and password, typed on the terminal (the
-// password without echo) or read from the --password-file FILE (first line
-// the name, second line the password; refused unless only its owner may
-// read it), checked as the sign-on dialog checks them; otherwise by the
-// operating-system name (never a dialog). It then runs the very same
-// transfer, prints every message to standard error and a summary per store
-// to standard output. Exit codes:
+// evening run. It reads DataSor.ini next to itself, or the system's when
+// there is none there (or the --ini FILE), binds the master tables as the
+// program's start-up does, and signs on: with LoginForm=1 by name and
+// password, typed on the terminal (the password without echo) or read from
+// the --password-file FILE (first line the name, second line the password;
+// refused unless only its owner may read it), checked as the sign-on dialog
+// checks them; otherwise by the operating-system name (never a dialog). It
+// then runs the very same transfer, prints every message to standard error
+// and a summary per store to standard output. Its --help states the exit
+// codes:
 //   0  the transfer ran to its end;
 //   1  it was ended by an error (or could not start);
 //   2  a wrong command line;
@@ -18,10 +19,14 @@
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "batch/console_sign_on.h"
 #include "batch/prenos_console.h"
+#include "cli/command_line.h"
+#include "data/config_file.h"
 #include "data/data_module.h"
 #include "data/drive_map.h"
 #include "data/text_functions.h"
@@ -33,9 +38,39 @@
 
 namespace {
 
-int Usage() {
-  std::cerr << "usage: tamorix-prenos [--ini FILE] [--password-file FILE]\n";
-  return 2;
+const char kTool[] = "tamorix-prenos";
+
+std::string Help() {
+  return "Použití: tamorix-prenos [VOLBA]...\n"
+         "Noční přenos katalogu zboží do všech prodejen řetězce, bez okna.\n"
+         "\n"
+         "Týž přenos jako „F10 Přenos“ programu tamorix: chybějící karty a varianty\n"
+         "založí v prodejnách, popisné údaje karet přepíše, změněné ceny přecení\n"
+         "dokladem s řádky deníku a zásoby prodejen vrátí do centrálních tabulek.\n"
+         "Přihlásí se jménem uživatele systému, při LoginForm=1 jménem a heslem\n"
+         "zadanými na terminálu nebo ze souboru --password-file. Průběh a zprávy\n"
+         "píše na standardní chybový výstup, souhrn každé prodejny na standardní\n"
+         "výstup. Kartu, kterou program prodejny drží déle, než přenos čeká,\n"
+         "ponechá pro příští přenos a vypíše ji.\n"
+         "\n"
+         "Volby:\n"
+         "      --ini SOUBOR            konfigurace ze SOUBORU místo DataSor.ini\n"
+         "      --password-file SOUBOR  jméno (první řádek) a heslo (druhý řádek)\n"
+         "                              pro přihlášení; soubor smí číst jen jeho\n"
+         "                              vlastník (chmod 600)\n"
+         "  -h, --help                  vypíše tuto nápovědu a skončí\n"
+         "      --version               vypíše verzi programu a skončí\n"
+         "\n"
+         "Konfigurace:\n"
+         "  Bez volby --ini čte DataSor.ini vedle programu, a není-li tam,\n"
+         "  " + SystemConfigFile() + ".\n"
+         "\n"
+         "Návratové kódy:\n"
+         "  0  přenos doběhl do konce\n"
+         "  1  přenos nezačal, nebo ho ukončila chyba\n"
+         "  2  chybný příkazový řádek\n"
+         "  3  přenos doběhl, ale některé karty zůstávají pro příští přenos\n"
+         "     (držel je program prodejny)\n";
 }
 
 // The settings of DataSor.ini, with the program's defaults.
@@ -78,15 +113,16 @@ void PrintSummary(const TStoreSummary& s) {
 
 int main(int argc, char** argv) {
   XbIgnoreFileSizeSignal();
+  std::vector<std::string> args = cli::Arguments(argc, argv);
+  if (std::optional<int> end = cli::AnswerHelpOrVersion(kTool, args, Help())) return *end;
   std::string ini, passwordFile;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--ini" && i + 1 < argc) ini = argv[++i];
-    else if (arg == "--password-file" && i + 1 < argc) passwordFile = argv[++i];
-    else return Usage();
+  try {
+    cli::RequireOperands(cli::ParseOptions(args, {{"--ini", &ini}, {"--password-file", &passwordFile}}), {});
+  } catch (const cli::UsageError& e) {
+    return cli::UsageFailure(kTool, e.what());
   }
   std::string exeDir = ProgramDirectory();
-  if (ini.empty()) ini = exeDir + "DataSor.ini";
+  if (ini.empty()) ini = ConfigFileFor(exeDir);
   TConsoleUi ui;
   if (!std::filesystem::exists(ini)) {
     ui.Message("Konfigurační soubor " + ini + " nenalezen !");

@@ -1,7 +1,8 @@
 // tamorix-sestava: the current stock report written to a PDF or HTML file
 // without a display and without the question of the menu command, for the
 // evening job after the transfer. The configuration is DataSor.ini next to
-// the program, or the file given with --ini. With LoginForm=1 it signs on
+// the program, or the system's when there is none there, or the file given
+// with --ini. With LoginForm=1 it signs on
 // by name and password, typed on the terminal (the password without echo)
 // or read from the --password-file FILE (first line the name, second line
 // the password; refused unless only its owner may read it), checked as the
@@ -10,17 +11,20 @@
 //   tamorix-sestava --pdf FILE | --html FILE [--ini FILE] [--password-file FILE]
 //
 // Exit code 0 when the file is written, 1 with a message on standard error
-// otherwise.
+// otherwise, 2 for a wrong command line.
 
 #include <QGuiApplication>
 #include <QLocale>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "batch/console_sign_on.h"
 #include "batch/sestava_console_ui.h"
+#include "cli/command_line.h"
+#include "data/config_file.h"
 #include "data/data_module.h"
 #include "data/drive_map.h"
 #include "data/text_functions.h"
@@ -34,40 +38,54 @@
 
 namespace {
 
-const char kUsage[] =
-    "Použití: tamorix-sestava --pdf SOUBOR | --html SOUBOR [--ini SOUBOR] [--password-file SOUBOR]\n"
-    "  Zapíše celkovou sestavu aktuální zásoby na skladě do souboru PDF nebo HTML.\n"
-    "  Konfigurace: DataSor.ini vedle programu, nebo soubor zadaný volbou --ini.\n";
+const char kTool[] = "tamorix-sestava";
+
+std::string Help() {
+  return "Použití: tamorix-sestava (--pdf SOUBOR | --html SOUBOR) [VOLBA]...\n"
+         "Celková sestava aktuální zásoby na skladě do souboru PDF nebo HTML, bez okna.\n"
+         "\n"
+         "Táž sestava jako „Sestavy“ → „Celková sestava aktualní zásoby na skladě“\n"
+         "programu tamorix, bez otázky, zda byly načteny zásoby prodejen: večerní\n"
+         "úloha ji spouští po přenosu (tamorix-prenos), který zásoby načte. Při\n"
+         "LoginForm=1 se přihlásí jménem a heslem zadanými na terminálu nebo ze\n"
+         "souboru --password-file; jinak se nikdo nepřihlašuje. Chyby píše na\n"
+         "standardní chybový výstup.\n"
+         "\n"
+         "Volby:\n"
+         "      --pdf SOUBOR            zapíše sestavu do SOUBORU ve formátu PDF\n"
+         "      --html SOUBOR           zapíše sestavu do SOUBORU ve formátu HTML\n"
+         "      --ini SOUBOR            konfigurace ze SOUBORU místo DataSor.ini\n"
+         "      --password-file SOUBOR  jméno (první řádek) a heslo (druhý řádek)\n"
+         "                              pro přihlášení; soubor smí číst jen jeho\n"
+         "                              vlastník (chmod 600)\n"
+         "  -h, --help                  vypíše tuto nápovědu a skončí\n"
+         "      --version               vypíše verzi programu a skončí\n"
+         "\n"
+         "Konfigurace:\n"
+         "  Bez volby --ini čte DataSor.ini vedle programu, a není-li tam,\n"
+         "  " + SystemConfigFile() + ".\n"
+         "\n"
+         "Návratové kódy:\n"
+         "  0  soubor je zapsán\n"
+         "  1  sestavu nelze sestavit nebo zapsat\n"
+         "  2  chybný příkazový řádek\n";
+}
 
 struct Options {
   std::string pdf, html, ini, passwordFile;
 };
 
-// False (after its message) for arguments that make no run.
-bool ParseArguments(const std::vector<std::string>& args, Options& o, std::ostream& err) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    std::string* target = a == "--pdf" ? &o.pdf : a == "--html" ? &o.html : a == "--ini" ? &o.ini
-                          : a == "--password-file" ? &o.passwordFile : nullptr;
-    if (a == "--help" || a == "-h") {
-      err << kUsage;
-      return false;
-    }
-    if (!target) {
-      err << "Neznámá volba " << a << "\n" << kUsage;
-      return false;
-    }
-    if (i + 1 >= args.size() || args[i + 1].empty()) {
-      err << "Volba " << a << " potřebuje jméno souboru\n" << kUsage;
-      return false;
-    }
-    *target = args[++i];
-  }
-  if (o.pdf.empty() == o.html.empty()) {
-    err << "Zadejte právě jednu z voleb --pdf a --html\n" << kUsage;
-    return false;
-  }
-  return true;
+// The options of the command line; throws cli::UsageError.
+Options ParseArguments(const std::vector<std::string>& args) {
+  Options o;
+  cli::RequireOperands(cli::ParseOptions(args, {{"--pdf", &o.pdf},
+                                                {"--html", &o.html},
+                                                {"--ini", &o.ini},
+                                                {"--password-file", &o.passwordFile}}),
+                       {});
+  if (o.pdf.empty() == o.html.empty())
+    throw cli::UsageError("zadejte právě jednu z voleb " + cli::Quoted("--pdf") + " a " + cli::Quoted("--html"));
+  return o;
 }
 
 // DataSor.ini read as the program reads it: the store code, the data
@@ -92,7 +110,7 @@ int Run(const Options& o) {
   TSestavaConsoleUi ui(std::cerr);
   std::string exeDir = ProgramDirectory();
   TData data(ui, exeDir);
-  if (!ReadConfiguration(data, o.ini.empty() ? exeDir + "DataSor.ini" : o.ini, std::cerr)) return 1;
+  if (!ReadConfiguration(data, o.ini.empty() ? ConfigFileFor(exeDir) : o.ini, std::cerr)) return 1;
   if (!data.DataFileExists("Sor0000.dbf")) {
     std::cerr << "Nejsou dostupné datové soubory na " << data.DataPath << "\n";
     return 1;
@@ -129,8 +147,14 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& t
 
 int main(int argc, char** argv) {
   XbIgnoreFileSizeSignal();
+  std::vector<std::string> args = cli::Arguments(argc, argv);
+  if (std::optional<int> end = cli::AnswerHelpOrVersion(kTool, args, Help())) return *end;
   Options options;
-  if (!ParseArguments(std::vector<std::string>(argv + 1, argv + argc), options, std::cerr)) return 1;
+  try {
+    options = ParseArguments(args);
+  } catch (const cli::UsageError& e) {
+    return cli::UsageFailure(kTool, e.what());
+  }
   // No display is needed: fonts and pages come from the offscreen platform.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(QuietQtMessages);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "data/config_file.h"
 #include "data/table_layouts.h"
 #include "data/text_functions.h"
 #include "xbase/codepage.h"
@@ -33,7 +34,7 @@ bool Exists(const std::string& path) { return Platform().Exists(ResolveFileName(
 
 }  // namespace
 
-TData::TData(Ui& ui_, std::string exeDir) : ui(ui_), ExeDir(std::move(exeDir)) {
+TData::TData(Ui& ui_, std::string exeDir) : ui(ui_), ExeDir(std::move(exeDir)), SystemIniFile(SystemConfigFile()) {
   tables_ = {{"Ces0000", &Ces0000},         {"Sortiment", &Sortiment},     {"Cep0000", &Cep0000},
              {"Sor0000", &Sor0000},         {"Skl0000", &Skl0000},         {"SortiSkup", &SortiSkup},
              {"SortiDruh", &SortiDruh},     {"SortiPodSkp", &SortiPodSkp}, {"UziPrava", &UziPrava},
@@ -89,7 +90,7 @@ bool TData::IniPrepare() {
   PrivatePath = kDevelopmentPrivatePath;
   if (ExeDir.empty()) ExeDir = ProgramDirectory();
   StoreCode = "0000";
-  std::string ini = ExeDir + "DataSor.ini";
+  std::string ini = ConfigFileFor(ExeDir, SystemIniFile);
   if (!Exists(ini)) {
     ui.Message("Konfigurační soubor " + ini + " nenalezen !");
     return false;

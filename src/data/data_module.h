@@ -39,8 +39,13 @@ class TData {
   static constexpr const char* kDevelopmentDataPath = "/srv/tamorix/data";
   static constexpr const char* kDevelopmentPrivatePath = "/srv/tamorix/private";
 
-  // Reads DataSor.ini next to the executable; false (after its message) when
-  // the file is missing.
+  // The DataSor.ini read when there is none next to the executable (the
+  // system's, for an installed program; see config_file.h).
+  std::string SystemIniFile;
+
+  // Reads DataSor.ini next to the executable, or SystemIniFile when there is
+  // none there; false (after its message, which names the file next to the
+  // executable) when neither is there.
   bool IniPrepare();
 
   // Start-up: reads DataSor.ini, binds the master table objects to DataPath,

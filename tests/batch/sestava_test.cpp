@@ -1,6 +1,7 @@
 // tamorix-sestava run as the evening job runs it, on the demo data and
 // without a display: the PDF and the HTML of the report, and a clear
-// message with exit code 1 for every way it cannot write them.
+// message with exit code 1 for every way it cannot write them (a wrong
+// command line, exit code 2, is a case of the tools' conventions test).
 
 #include <gtest/gtest.h>
 
@@ -48,10 +49,6 @@ TEST_F(SestavaTest, EveryFailureIsAClearMessageAndExitCodeOne) {
     std::string args, message;
   };
   const Case cases[] = {
-      {"", "Zadejte právě jednu z voleb --pdf a --html"},
-      {"--pdf a.pdf --html a.html --ini " + Ini(), "Zadejte právě jednu z voleb --pdf a --html"},
-      {"--pdf", "Volba --pdf potřebuje jméno souboru"},
-      {"--tisk", "Neznámá volba --tisk"},
       {"--pdf a.pdf --ini " + dir_.File("chybi.ini"), "Konfigurační soubor " + dir_.File("chybi.ini") + " nenalezen !"},
       {"--pdf a.pdf --ini " + dir_.File("bez-dat.ini"), "Nejsou dostupné datové soubory na " + dir_.File("nic")},
       {"--pdf " + dir_.File("neni/a.pdf") + " --ini " + Ini(), "Soubor " + dir_.File("neni/a.pdf") + " nelze vytvořit"},

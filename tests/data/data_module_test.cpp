@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 
+#include "data/config_file.h"
 #include "demo_data.h"
 #include "support/lock_holder.h"
 #include "support/recording_ui.h"
@@ -39,8 +41,31 @@ TEST_F(DataModuleTest, IniPrepareReadsTheConfigurationNextToTheProgram) {
   EXPECT_TRUE(data.LoginFormEnabled);
 
   TData missing(ui_, dir_.Path() + "/none/");
+  missing.SystemIniFile = dir_.Path() + "/none/etc/DataSor.ini";
   EXPECT_FALSE(missing.IniPrepare());
   EXPECT_EQ(ui_.Texts().back(), "Konfigurační soubor " + dir_.Path() + "/none/DataSor.ini nenalezen !");
+}
+
+// An installed program (its directory holds no DataSor.ini) reads the
+// system's; a DataSor.ini next to the program, in any letter case, still
+// comes first, as it always did.
+TEST_F(DataModuleTest, IniPrepareReadsTheSystemsConfigurationWhenNoneIsNextToTheProgram) {
+  std::filesystem::create_directories(dir_.Path() + "/bin");
+  std::filesystem::create_directories(dir_.Path() + "/etc");
+  const std::string system = dir_.File("etc/DataSor.ini");
+  std::ofstream(system) << "[DataSor]\nSklad=0007\nCestaData=/etc-data\n";
+  TData data(ui_, dir_.Path() + "/bin/");
+  data.SystemIniFile = system;
+  ASSERT_TRUE(data.IniPrepare());
+  EXPECT_EQ(data.StoreCode, "0007");
+  EXPECT_EQ(data.DataPath, "/etc-data");
+
+  std::ofstream(dir_.File("bin/datasor.ini")) << "[DataSor]\nSklad=0001\n";
+  ASSERT_TRUE(data.IniPrepare());
+  EXPECT_EQ(data.StoreCode, "0001");
+  EXPECT_EQ(ConfigFileFor(dir_.Path() + "/bin/", system), dir_.Path() + "/bin/datasor.ini");
+  EXPECT_EQ(ConfigFileFor(dir_.Path() + "/none/", system), system);
+  EXPECT_TRUE(ui_.messages.empty());
 }
 
 TEST_F(DataModuleTest, StockTotalsAddTheStoreColumns) {

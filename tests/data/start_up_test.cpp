@@ -28,6 +28,8 @@ struct Started {
   RecordingUi ui;
   TData module;
   Started(const std::string& exeDir, std::optional<LoginInput> typed) : module(ui, exeDir) {
+    // Whatever this machine keeps in its system configuration directory.
+    module.SystemIniFile = exeDir + "etc/DataSor.ini";
     ui.loginInput = std::move(typed);
     module.userName = [] { return std::string("admin"); };
     module.DataModuleCreate();

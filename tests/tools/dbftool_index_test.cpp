@@ -193,19 +193,15 @@ TEST(DbftoolCheck, MissingDamagedOrMisnamedFilesGiveOneLine) {
       {"check " + table + " --index CUT", "dbftool: Index file " + cut + " is corrupted\n", 1},
       // A check never writes, not even the empty directory of a new file.
       {"check " + table + " --index NEW.CDX", "dbftool: Index file " + empty + " is corrupted\n", 1},
-      {"check", "", 2},
-      {"check " + table + " " + table, "", 2},
-      {"check " + table + " --unique", "", 2},
-      {"reindex " + table + " EMPTY KEY", "", 2},
+      {"check", "dbftool: chybí argument SOUBOR\n", 2},
+      {"check " + table + " " + table, "dbftool: nadbytečný argument „" + table + "“\n", 2},
+      {"check " + table + " --unique", "dbftool: neznámá volba „--unique“\n", 2},
+      {"reindex " + table + " EMPTY KEY", "dbftool: chybí argument VÝRAZ\n", 2},
   };
   for (const Case& c : cases) {
     CommandResult r = Dbftool(c.args);
     EXPECT_EQ(r.exitCode, c.exitCode) << c.args;
-    if (c.exitCode == 2) {
-      EXPECT_EQ(r.err.rfind("usage: dbftool", 0), 0u) << c.args;
-    } else {
-      EXPECT_EQ(r.err, c.err) << c.args;
-    }
+    EXPECT_EQ(r.err, c.exitCode == 2 ? c.err + "Zkuste „dbftool --help“.\n" : c.err) << c.args;
     EXPECT_EQ(r.out, "") << c.args;
   }
   EXPECT_EQ(ReadFile(empty), "");

@@ -213,7 +213,7 @@ TEST(DbftoolRepair, TablesWithoutIndexAndWrongCommandLines) {
                                   "check --tree " + dir.Path() + " --index X.CDX"}) {
     CommandResult usage = Dbftool(args);
     EXPECT_EQ(usage.exitCode, 2) << args;
-    EXPECT_EQ(usage.err.rfind("usage: dbftool", 0), 0u) << args;
+    EXPECT_EQ(usage.err.rfind("dbftool: ", 0), 0u) << args;
   }
 }
 

@@ -2,41 +2,52 @@
 
 #include <cstdlib>
 
+#include "cli/command_line.h"
 #include "commands.h"
 #include "xbase/file_names.h"
 #include "xbase/table/dbf_table.h"
 
-bool ParseArgs(int argc, char** argv, Args& a) {
-  if (argc < 3) return false;
-  a.command = argv[1];
-  a.file = argv[2];
-  int first = 3;
-  if (a.command == "seek") {
-    if (argc < 5) return false;
-    a.tag = argv[3];
-    a.key = argv[4];
-    first = 5;
+void ParseArgs(const std::vector<std::string>& args, Args& a) {
+  a.command = args.at(0);
+  const std::string& c = a.command;
+  std::string recno;
+  std::vector<cli::Option> options = {{"--exclusive", nullptr, &a.exclusive}};
+  if (c != "append") options.push_back({"--index", &a.index});
+  if (c == "seek") options.push_back({"--exact", nullptr, &a.exact});
+  if (c == "dump" || c == "set") options.push_back({"--tag", &a.tag});
+  if (c == "dump") {
+    options.push_back({"--deleted", nullptr, &a.deleted});
+    options.push_back({"--recno", nullptr, &a.recnoColumn});
   }
-  for (int i = first; i < argc; ++i) {
-    std::string arg = argv[i];
-    bool value = i + 1 < argc;
-    if (arg == "--exclusive") a.exclusive = true;
-    else if (arg == "--exact" && a.command == "seek") a.exact = true;
-    else if (arg == "--index" && value && a.command != "append") a.index = argv[++i];
-    else if (arg == "--tag" && value && (a.command == "dump" || a.command == "set")) a.tag = argv[++i];
-    else if (arg == "--key" && value && a.command == "set") a.key = argv[++i];
-    else if (arg == "--deleted" && a.command == "dump") a.deleted = true;
-    else if (arg == "--recno" && a.command == "dump") a.recnoColumn = true;
-    else if (arg == "--recno" && a.command == "set" && i + 1 < argc) a.recno = std::atol(argv[++i]);
-    else if ((a.command == "set" || a.command == "append") && arg.find('=') != std::string::npos && arg[0] != '-')
-      a.assignments.emplace_back(arg.substr(0, arg.find('=')), arg.substr(arg.find('=') + 1));
-    else return false;
+  if (c == "set") {
+    options.push_back({"--key", &a.key});
+    options.push_back({"--recno", &recno});
   }
-  if (a.command == "set" && ((a.recno <= 0) == a.tag.empty() || a.tag.empty() != a.key.empty() ||
-                             a.assignments.empty()))
-    return false;
-  if (a.command == "append" && a.assignments.empty()) return false;
-  return true;
+  std::vector<std::string> operands = cli::ParseOptions({args.begin() + 1, args.end()}, options);
+  if (c == "info" || c == "dump") {
+    cli::RequireOperands(operands, {"SOUBOR"});
+  } else if (c == "seek") {
+    cli::RequireOperands(operands, {"SOUBOR", "TAG", "KLÍČ"});
+    a.tag = operands[1];
+    a.key = operands[2];
+  } else {  // set, append
+    if (operands.empty()) throw cli::UsageError("chybí argument SOUBOR");
+    for (size_t i = 1; i < operands.size(); ++i) {
+      size_t equals = operands[i].find('=');
+      if (equals == std::string::npos)
+        throw cli::UsageError("argument " + cli::Quoted(operands[i]) + " není tvaru POLE=HODNOTA");
+      a.assignments.emplace_back(operands[i].substr(0, equals), operands[i].substr(equals + 1));
+    }
+    if (a.assignments.empty()) throw cli::UsageError("chybí argument POLE=HODNOTA");
+  }
+  if (!recno.empty()) {
+    char* end = nullptr;
+    a.recno = std::strtol(recno.c_str(), &end, 10);
+    if (*end != '\0' || a.recno <= 0) throw cli::UsageError("neplatné číslo záznamu " + cli::Quoted(recno));
+  }
+  if (c == "set" && ((a.recno > 0) != a.tag.empty() || a.tag.empty() != a.key.empty()))
+    throw cli::UsageError("zadejte buď --recno N, nebo --tag TAG spolu s --key KLÍČ");
+  a.file = operands[0];
 }
 
 void OpenTable(TDbfTable& table, const Args& a, bool showDeleted) {

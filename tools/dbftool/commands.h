@@ -23,8 +23,9 @@ struct Args {
   std::vector<std::pair<std::string, std::string>> assignments;
 };
 
-// Parses the command line; false for a usage error.
-bool ParseArgs(int argc, char** argv, Args& a);
+// Parses the arguments of a record command (the command first); throws
+// cli::UsageError for a wrong command line.
+void ParseArgs(const std::vector<std::string>& args, Args& a);
 
 // Opens FILE through a table object: shared under the shops' lock protocol
 // unless --exclusive, with every field of the file as a field object and
@@ -49,9 +50,10 @@ struct IndexArgs {
 };
 
 // True for the commands that IndexArgs describes.
-bool IsIndexCommand(int argc, char** argv);
-// Parses an index command's line; false for a usage error.
-bool ParseIndexArgs(int argc, char** argv, IndexArgs& a);
+bool IsIndexCommand(const std::string& command);
+// Parses the arguments of an index command (the command first); throws
+// cli::UsageError for a wrong command line.
+void ParseIndexArgs(const std::vector<std::string>& args, IndexArgs& a);
 
 // Opens FILE as a table file: shared unless --exclusive, writable as asked.
 void OpenTableFile(XbDbfFile& table, const IndexArgs& a, bool writable);

@@ -3,44 +3,43 @@
 
 #include <filesystem>
 
+#include "cli/command_line.h"
 #include "commands.h"
 #include "xbase/cdx/expression_key_source.h"
 #include "xbase/dbf_file.h"
 #include "xbase/errors.h"
 #include "xbase/file_names.h"
 
-bool IsIndexCommand(int argc, char** argv) {
-  if (argc < 2) return false;
-  std::string command = argv[1];
+bool IsIndexCommand(const std::string& command) {
   return command == "check" || command == "reindex" || command == "repair";
 }
 
-bool ParseIndexArgs(int argc, char** argv, IndexArgs& a) {
-  if (!IsIndexCommand(argc, argv)) return false;
-  a.command = argv[1];
+void ParseIndexArgs(const std::vector<std::string>& args, IndexArgs& a) {
+  a.command = args.at(0);
   bool reindex = a.command == "reindex";
-  std::vector<std::string> positional;
-  for (int i = 2; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--exclusive") a.exclusive = true;
-    else if (arg == "--index" && !reindex && i + 1 < argc) a.index = argv[++i];
-    else if (arg == "--tree" && a.command == "check") a.tree = true;
-    else if (arg == "--for" && reindex && i + 1 < argc) a.filter = argv[++i];
-    else if (arg == "--unique" && reindex) a.unique = true;
-    else if (arg == "--descending" && reindex) a.descending = true;
-    else if (arg.rfind("--", 0) == 0) return false;
-    else positional.push_back(arg);
-  }
-  // check FILE; check --tree DIR; repair FILE; reindex FILE INDEX TAG EXPR
-  if (positional.size() != (reindex ? 4u : 1u)) return false;
-  if (a.tree && (!a.index.empty() || a.exclusive)) return false;
-  a.file = positional[0];
+  std::vector<cli::Option> options = {{"--exclusive", nullptr, &a.exclusive}};
   if (reindex) {
-    a.index = positional[1];
-    a.tag = positional[2];
-    a.expr = positional[3];
+    options.push_back({"--for", &a.filter});
+    options.push_back({"--unique", nullptr, &a.unique});
+    options.push_back({"--descending", nullptr, &a.descending});
+  } else {
+    options.push_back({"--index", &a.index});
   }
-  return true;
+  if (a.command == "check") options.push_back({"--tree", nullptr, &a.tree});
+  std::vector<std::string> operands = cli::ParseOptions({args.begin() + 1, args.end()}, options);
+  // check FILE; check --tree DIR; repair FILE; reindex FILE INDEX TAG EXPR
+  if (reindex) {
+    cli::RequireOperands(operands, {"SOUBOR", "INDEX", "TAG", "VÝRAZ"});
+    a.index = operands[1];
+    a.tag = operands[2];
+    a.expr = operands[3];
+  } else {
+    cli::RequireOperands(operands, {a.tree ? "ADRESÁŘ" : "SOUBOR"});
+  }
+  if (a.tree && (!a.index.empty() || a.exclusive))
+    throw cli::UsageError("volbu " + cli::Quoted("--tree") + " nelze spojit s volbou " + cli::Quoted("--index") +
+                          " ani " + cli::Quoted("--exclusive"));
+  a.file = operands[0];
 }
 
 void OpenTableFile(XbDbfFile& table, const IndexArgs& a, bool writable) {
