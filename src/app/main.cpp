@@ -3,11 +3,13 @@
 
 #include <QApplication>
 
+#include "app/czech_translations.h"
 #include "app/program.h"
 #include "xbase/platform.h"
 
 int main(int argc, char** argv) {
   XbIgnoreFileSizeSignal();
   QApplication app(argc, argv);
+  InstallCzechTranslations();
   return RunProgram();
 }
