@@ -1,5 +1,5 @@
+#include <QSaveFile>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -108,9 +108,10 @@ std::string ReportHtml(const TReportDocument& doc, const std::function<void(int)
 }
 
 void WriteReportHtml(const TReportDocument& doc, const std::string& path, const std::function<void(int)>& onPage) {
-  std::string html = ReportHtml(doc, onPage);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << html;
-  file.close();
-  if (!file) throw std::runtime_error("Soubor " + path + " nelze vytvořit");
+  const std::string html = ReportHtml(doc, onPage);
+  // Written beside the target, which takes its name only once complete.
+  QSaveFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::WriteOnly) || file.write(html.data(), static_cast<qint64>(html.size())) != static_cast<qint64>(html.size()) ||
+      !file.commit())
+    throw std::runtime_error("Soubor " + path + " nelze vytvořit");
 }

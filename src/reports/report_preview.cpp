@@ -73,7 +73,7 @@ QImage TReportPreview::PageImage(int index) const {
   QScreen* screen = QGuiApplication::primaryScreen();
   const double dpi = (screen ? screen->logicalDotsPerInch() : 96.0) * zoom_ / 100.0;
   const double dotsPerCm = dpi / 2.54;
-  QImage image(static_cast<int>(doc_.width * dotsPerCm + 0.5), static_cast<int>(doc_.height * dotsPerCm + 0.5),
+  QImage image(static_cast<int>(doc_.sheet.width * dotsPerCm + 0.5), static_cast<int>(doc_.sheet.height * dotsPerCm + 0.5),
                QImage::Format_RGB32);
   image.setDotsPerMeterX(static_cast<int>(dpi / 0.0254 + 0.5));
   image.setDotsPerMeterY(static_cast<int>(dpi / 0.0254 + 0.5));
