@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
       return;
     }
     report->System.Setup = [&](const TReportSettings& settings) {
-      TReportSetupDialog dialog(QString::fromStdString(settings.SetupTitle),
-                                QString::fromStdString(settings.DefaultFileName), &window);
+      TReportSetupDialog dialog(QString::fromStdString(settings.SetupTitle), report->System.ProposedFileName(settings),
+                                &window);
       QTimer::singleShot(700, &dialog, [&] {
         if (!setupFile.isEmpty()) dialog.grab().save(setupFile);
         dialog.PreviewButton->setChecked(true);
