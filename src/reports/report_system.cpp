@@ -107,7 +107,10 @@ void TReportSystem::Print(const TReportSettings& settings, const TReportDocument
   printer.setDocName(Q(settings.JobTitle));
   printer.setCreator(QStringLiteral("Tamorix"));
   const int pageCount = static_cast<int>(doc.pages.size());
+  if (window_) window_->hide();
   bool go = PrintDialog ? PrintDialog(printer) : [&] {
+    // The range offered runs over all pages; chosen, it is honoured.
+    printer.setFromTo(1, std::max(1, pageCount));
     QPrintDialog dialog(&printer, owner_);
     dialog.setMinMax(1, std::max(1, pageCount));
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, currentPage >= 0);
