@@ -6,7 +6,8 @@ GENERATOR  ?= Ninja
 DEMO_DIR   ?= $(BUILD)/demo
 PACKAGES   := cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev \
               libbenchmark-dev xvfb xauth libgl-dev clang libclang-rt-14-dev \
-              poppler-utils fonts-liberation strace help2man dpkg-dev file lintian
+              poppler-utils fonts-liberation strace help2man dpkg-dev file lintian \
+              qt6-translations-l10n
 
 # The fuzz targets of the storage engine: their own build with clang and
 # libFuzzer. `make fuzz` runs each for FUZZ_SECONDS, growing the corpus in

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include "app/czech_translations.h"
 #include "app/program.h"
 #include "cli/command_line.h"
 #include "data/config_file.h"
@@ -48,5 +49,6 @@ int main(int argc, char** argv) {
     return cli::UsageFailure("tamorix", e.what());
   }
   QApplication app(argc, argv);
+  InstallCzechTranslations();
   return RunProgram();
 }

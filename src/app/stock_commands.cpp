@@ -8,7 +8,7 @@
 #include "operations/import_variants.h"
 #include "operations/stock_report_command.h"
 
-TStockReportCommand::TStockReportCommand(QWidget* window) : QObject(window), System(window) {}
+TStockReportCommand::TStockReportCommand(QWidget* window, Ui& ui) : QObject(window), System(ui, window) {}
 
 void ConnectStockCommands(TPrehledSortimentu& window, TData& data) {
   window.SetCommand(TMainCommand::ImportVariants, [&window, &data] {
@@ -16,7 +16,7 @@ void ConnectStockCommands(TPrehledSortimentu& window, TData& data) {
     window.DBGrid1->setFocus(Qt::OtherFocusReason);
   });
 
-  auto* report = new TStockReportCommand(&window);
+  auto* report = new TStockReportCommand(&window, data.ui);
   window.SetCommand(TMainCommand::StockReport, [&window, &data, report] {
     TDataSestavy& module = report->Module;
     module.DecimalSeparator = QLocale().decimalPoint().at(0).toLatin1();

@@ -12,6 +12,7 @@
 
 class TData;
 class TPrehledSortimentu;
+class Ui;
 
 // The report module TDataSestavy and its report system, a child of the main
 // window (found there by its type).
@@ -19,7 +20,7 @@ class TStockReportCommand : public QObject {
   Q_OBJECT
 
  public:
-  explicit TStockReportCommand(QWidget* window);
+  TStockReportCommand(QWidget* window, Ui& ui);
   TDataSestavy Module;
   TReportSystem System;
 };

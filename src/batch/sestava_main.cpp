@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/czech_translations.h"
 #include "batch/console_sign_on.h"
 #include "batch/sestava_console_ui.h"
 #include "cli/command_line.h"
@@ -160,6 +161,7 @@ int main(int argc, char** argv) {
   qInstallMessageHandler(QuietQtMessages);
   int qtArgc = 1;
   QGuiApplication app(qtArgc, argv);
+  InstallCzechTranslations();
   if (QLocale::system().language() == QLocale::C) QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
   return Run(options);
 }

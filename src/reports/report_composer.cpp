@@ -32,8 +32,9 @@ double FittingPoints(const TReportFont& font, const std::string& text, double wi
 }
 }  // namespace
 
-TReport::TReport(std::string title, TReportMargins margins) : margins_(margins) {
+TReport::TReport(std::string title, TReportSheet sheet) : margins_(sheet.margins) {
   doc_.title = std::move(title);
+  doc_.sheet = sheet;
   y_ = margins_.top;
 }
 
@@ -71,7 +72,7 @@ void TReport::NewLine() {
 void TReport::PrintLeft(const std::string& text, double x) {
   if (doc_.pages.empty()) StartPage();
   TReportLine line{y_, LineHeight(), font_, false, {}};
-  line.cells.push_back({x, doc_.width - margins_.right - x, TTabAlign::Left, text});
+  line.cells.push_back({x, doc_.sheet.width - margins_.right - x, TTabAlign::Left, text});
   doc_.pages.back().lines.push_back(std::move(line));
 }
 
@@ -80,7 +81,7 @@ void TReport::Println(const std::string& text) {
   std::vector<std::string> parts = SplitAtTabs(text);
   TReportLine line{y_, LineHeight(), font_, true, {}};
   if (!parts[0].empty()) {
-    double end = tabs_.empty() ? doc_.width - margins_.right : tabs_[0].position;
+    double end = tabs_.empty() ? doc_.sheet.width - margins_.right : tabs_[0].position;
     line.cells.push_back({margins_.left, end - margins_.left, TTabAlign::Left, parts[0]});
   }
   // Stops beyond the last one continue with its width.
@@ -114,7 +115,7 @@ void TReport::Println(const std::string& text) {
 }
 
 int TReport::LinesLeft() const {
-  double bottom = doc_.height - margins_.bottom;
+  double bottom = doc_.sheet.height - margins_.bottom;
   if (y_ > bottom) return 0;
   return static_cast<int>(std::floor((bottom - y_) / LineHeight() + 1e-9));
 }
@@ -122,8 +123,8 @@ int TReport::LinesLeft() const {
 void TReport::NewPage() { StartPage(); }
 
 TReportDocument ComposeReport(const std::string& title, const std::function<void(TReport&)>& print,
-                              const std::function<void(int page)>& onNewPage) {
-  TReport report(title);
+                              const std::function<void(int page)>& onNewPage, const TReportSheet& sheet) {
+  TReport report(title, sheet);
   report.OnNewPage = onNewPage;
   report.Home();
   print(report);

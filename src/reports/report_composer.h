@@ -3,21 +3,17 @@
 // It keeps the current font, the tab stops, the current line and the page,
 // and records every printed text into a TReportDocument, which the preview,
 // the printer, PDF and HTML then render alike. Lines go down the page by
-// the height of the current font; the printable area is the page less its
-// margins. Needs a QGuiApplication (for font metrics).
+// the height of the current font; the printable area is the sheet less its
+// margins (A4 with the report's own margins, or a printer's paper). Needs a QGuiApplication (for font metrics).
 
 #include <functional>
 #include <string>
 
 #include "reports/report_document.h"
 
-struct TReportMargins {
-  double left = 0.5, top = 1.0, right = 0.5, bottom = 1.0;   // centimetres
-};
-
 class TReport {
  public:
-  explicit TReport(std::string title = {}, TReportMargins margins = {});
+  explicit TReport(std::string title = {}, TReportSheet sheet = {});
 
   // Called when a page starts being produced, with its number (1 first).
   std::function<void(int page)> OnNewPage;
@@ -64,14 +60,13 @@ class TReport {
   void StartPage();
   double LineHeight() const;
 
-  TReportMargins margins_;
+  const TReportMargins margins_;
   TReportDocument doc_;
   TReportFont font_;
   std::vector<TReportTabStop> tabs_;
   double y_ = 0;   // top of the current line
-  bool started_ = false;
 };
 
-// Runs a print routine on a new TReport and returns the pages.
+// Runs a print routine on a new TReport for the sheet and returns the pages.
 TReportDocument ComposeReport(const std::string& title, const std::function<void(TReport&)>& print,
-                              const std::function<void(int page)>& onNewPage = {});
+                              const std::function<void(int page)>& onNewPage = {}, const TReportSheet& sheet = {});

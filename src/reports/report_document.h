@@ -41,6 +41,19 @@ struct TReportTabStop {
   double margin = 0;
 };
 
+struct TReportMargins {
+  double left = 0.5, top = 1.0, right = 0.5, bottom = 1.0;   // centimetres
+  friend bool operator==(const TReportMargins&, const TReportMargins&) = default;
+};
+
+// The sheet pages are composed for: its size and the margins of its
+// printable area (lines go down to the bottom margin).
+struct TReportSheet {
+  double width = 21.0, height = 29.7;      // A4 portrait
+  TReportMargins margins;
+  friend bool operator==(const TReportSheet&, const TReportSheet&) = default;
+};
+
 struct TReportPage {
   int number = 1;
   std::vector<TReportLine> lines;
@@ -48,7 +61,7 @@ struct TReportPage {
 
 struct TReportDocument {
   std::string title;                       // the print job title
-  double width = 21.0, height = 29.7;      // A4 portrait
+  TReportSheet sheet;
   std::vector<TReportTabStop> tabs;        // the last tab stops set, for table columns
   std::vector<TReportPage> pages;
 };

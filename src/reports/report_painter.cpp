@@ -25,14 +25,19 @@ void PaintReportPage(QPainter& painter, const TReportPage& page, double dotsPerC
   }
 }
 
-bool PaintReportPages(QPagedPaintDevice& device, const TReportDocument& doc, const std::function<void(int)>& onPage) {
-  QPainter painter;
-  if (!painter.begin(&device)) return false;
+std::vector<int> AllReportPages(const TReportDocument& doc) {
+  std::vector<int> all(doc.pages.size());
+  for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+  return all;
+}
+
+void PaintReportPages(QPainter& painter, QPagedPaintDevice& device, const TReportDocument& doc,
+                      const std::vector<int>& order, const std::function<void(int)>& onPage) {
   const double dotsPerCm = device.logicalDpiX() / 2.54;
-  for (size_t i = 0; i < doc.pages.size(); ++i) {
+  for (size_t i = 0; i < order.size(); ++i) {
+    const TReportPage& page = doc.pages.at(static_cast<size_t>(order[i]));
     if (i > 0) device.newPage();
-    if (onPage) onPage(doc.pages[i].number);
-    PaintReportPage(painter, doc.pages[i], dotsPerCm);
+    if (onPage) onPage(page.number);
+    PaintReportPage(painter, page, dotsPerCm);
   }
-  return painter.end();
 }

@@ -78,12 +78,24 @@ void TReportSetupDialog::UpdateFileControls() {
   OkButton->setEnabled(!file || !FileEdit->text().trimmed().isEmpty());
 }
 
+// The question before a file is replaced is asked by the report system,
+// once, whether the name was typed or chosen here.
 void TReportSetupDialog::Browse() {
   TReportDestination format = HtmlButton->isChecked() ? TReportDestination::Html : TReportDestination::Pdf;
   QString name = QFileDialog::getSaveFileName(this, windowTitle(),
                                               QString::fromStdString(ReportFileName(FileEdit->text().toStdString(), format)),
-                                              ReportFileFilter(format));
+                                              ReportFileFilter(format), nullptr, QFileDialog::DontConfirmOverwrite);
   if (!name.isEmpty()) FileEdit->setText(name);
+}
+
+void TReportSetupDialog::SetChoice(const TReportChoice& choice) {
+  switch (choice.destination) {
+    case TReportDestination::Preview: PreviewButton->setChecked(true); break;
+    case TReportDestination::Printer: PrinterButton->setChecked(true); break;
+    case TReportDestination::Html: HtmlButton->setChecked(true); break;
+    case TReportDestination::Pdf: PdfButton->setChecked(true); break;
+  }
+  if (!choice.fileName.empty()) FileEdit->setText(QString::fromStdString(choice.fileName));
 }
 
 TReportChoice TReportSetupDialog::Choice() const {

@@ -2,7 +2,8 @@
 // TReportSetupDialog: "Nastavení tisku sestavy", where the user chooses
 // where the report goes: the preview, the printer, or a file in one of the
 // two formats offered, "Stánky WWW (HTML)" (*.html;*.htm) and "Adobe Acrobat
-// (PDF)" (*.pdf), with the default file name "Sestava".
+// (PDF)" (*.pdf), with the default file name "Sestava" (the caller puts
+// the report folder before it).
 
 #include <QDialog>
 #include <string>
@@ -31,6 +32,8 @@ class TReportSetupDialog : public QDialog {
   TReportSetupDialog(const QString& title, const QString& defaultFileName, QWidget* parent = nullptr);
 
   TReportChoice Choice() const;
+  // Shows a former choice again (the destination and the file).
+  void SetChoice(const TReportChoice& choice);
 
   QRadioButton *PreviewButton, *PrinterButton, *HtmlButton, *PdfButton;
   QLabel* PrinterName;

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/czech_translations.h"
 #include "app/prehled_sortimentu.h"
 #include "app/program.h"
 #include "app/stock_commands.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   QApplication app(argc, argv);
+  InstallCzechTranslations();
   const QString file = QString::fromLocal8Bit(argv[1]);
   const QString setupFile = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
   bool saved = false;
@@ -34,8 +36,8 @@ int main(int argc, char** argv) {
       return;
     }
     report->System.Setup = [&](const TReportSettings& settings) {
-      TReportSetupDialog dialog(QString::fromStdString(settings.SetupTitle),
-                                QString::fromStdString(settings.DefaultFileName), &window);
+      TReportSetupDialog dialog(QString::fromStdString(settings.SetupTitle), report->System.ProposedFileName(settings),
+                                &window);
       QTimer::singleShot(700, &dialog, [&] {
         if (!setupFile.isEmpty()) dialog.grab().save(setupFile);
         dialog.PreviewButton->setChecked(true);

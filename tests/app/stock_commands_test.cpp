@@ -1,5 +1,6 @@
 // The report from the main window's menu on the demo data: the question,
-// Cancel printing nothing, OK writing the chosen file, and the report's own
+// Cancel printing nothing, OK writing the chosen file (and saying where, in
+// the program's message box), and the report's own
 // tables closed after each run while the browse view stays where it was.
 
 #include "app/stock_commands.h"
@@ -61,7 +62,9 @@ TEST_F(StockCommandsTest, TheMenuAsksFirstAndWritesTheChosenFileOnlyAfterOk) {
 
   w.Celkovsestavazsobynasklad1->trigger();
   EXPECT_EQ(setups, 1);
-  EXPECT_EQ(ui_.Texts(), std::vector<std::string>(2, "Bylo provedeno natažení stavů skladů ???"));
+  EXPECT_EQ(ui_.Texts(), (std::vector<std::string>{"Bylo provedeno natažení stavů skladů ???",
+                                                    "Bylo provedeno natažení stavů skladů ???",
+                                                    "Sestava uložena do " + pdf}));
   std::string text = RunCommand("pdftotext -layout " + pdf + " -").out;
   EXPECT_NE(text.find("Celková skladová zásoba k datu : "), std::string::npos);
   EXPECT_NE(text.find("Celkem za sestavu"), std::string::npos);

@@ -15,6 +15,7 @@
 #include "operations/stock_report_command.h"
 #include "reports/report_composer.h"
 #include "reports/report_files.h"
+#include "reports/report_fonts.h"
 #include "support/run_command.h"
 #include "xbase/date.h"
 
@@ -52,6 +53,48 @@ std::string TodayText() {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", d.day, d.month, d.year);
   return buf;
+}
+
+// One block of an HTML page (a text line or a table) as its style sets it.
+struct HtmlBlock {
+  std::string tag;
+  std::map<std::string, double> cm;          // its lengths in centimetres
+  std::vector<double> rowHeights, colWidths;
+  std::string text;
+};
+
+// A length of an inline style ("margin-top: 0.73cm; ..."), 0 when unset.
+double StyleCm(const QString& style, const char* property) {
+  std::smatch m;
+  const std::string text = style.toStdString();
+  return std::regex_search(text, m, std::regex(std::string("(^|; )") + property + R"(: ([0-9.]+)cm)")) ? std::stod(m[2])
+                                                                                                      : 0;
+}
+
+// The pages of the report's HTML, each a list of its blocks; a parse error
+// fails the test.
+std::vector<std::vector<HtmlBlock>> HtmlPages(const std::string& html) {
+  std::vector<std::vector<HtmlBlock>> pages;
+  QXmlStreamReader xml(QByteArray::fromStdString(html));
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    const QString name = xml.name().toString(), style = xml.attributes().value("style").toString();
+    if (name == "div") pages.emplace_back();
+    if (pages.empty()) continue;
+    if (name == "p" || name == "table") {
+      HtmlBlock block{name.toStdString(), {}, {}, {}, {}};
+      for (const char* property : {"margin-top", "margin-left", "width", "height"})
+        block.cm[property] = StyleCm(style, property);
+      if (name == "p") block.text = xml.readElementText().toStdString();
+      pages.back().push_back(block);
+    } else if (name == "tr") {
+      pages.back().back().rowHeights.push_back(StyleCm(style, "height"));
+    } else if (name == "col") {
+      pages.back().back().colWidths.push_back(StyleCm(style, "width"));
+    }
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  return pages;
 }
 
 const char kHeader[] = R"(^Karta\s+Název skladové položky\s+Zásoba\s+Zatížení NC$)";
@@ -238,6 +281,52 @@ TEST_F(StockReportTest, HtmlIsOneWellFormedPageWithTheRowsAsTableRows) {
     EXPECT_NE(html.find("Celková skladová zásoba k datu : " + TodayText()), std::string::npos);
     EXPECT_NE(html.find("<title>Dodavky od dodavatele</title>"), std::string::npos);
   }
+}
+
+// The HTML reads like the page: the blank lines of the page stand as room
+// before the blocks that follow them (two 13-point lines above the title,
+// two 10-point lines after it, one line before the continuation and the
+// total lines, three above the header of a next page), every line has its
+// printed height, and the table's columns their printed widths.
+TEST_F(StockReportTest, HtmlKeepsTheBlankLinesAndColumnWidthsOfThePage) {
+  std::vector<CardRow> cards;
+  std::vector<VariantRow> variants;
+  for (int i = 1; i <= 100; ++i) {
+    char kav[16];
+    std::snprintf(kav, sizeof kav, "%06d", i);
+    cards.push_back({kav, 1, {1, 0}});
+    variants.push_back({kav, "000", 1.0, {1, 0}});
+  }
+  WriteMaster(cards, variants);
+  const std::vector<std::vector<HtmlBlock>> pages = HtmlPages(ReportHtml(Compose()));
+  ASSERT_EQ(pages.size(), 2u);
+  const double h13 = ReportLineHeight({"Ariel CE", 13, 238, false}), h10 = ReportLineHeight({"Ariel CE", 10, 238, false}),
+               h9 = ReportLineHeight({"ArialCE", 9, 238, false});
+  struct Expected {
+    std::string tag;
+    double above;
+  };
+  const std::vector<Expected> expected[] = {
+      {{"p", 2 * h13}, {"table", 2 * h10}, {"table", h9}},   // title, header and rows, continuation
+      {{"table", 3 * h9}, {"table", h9}},                    // header and rows, total
+  };
+  for (size_t p = 0; p < pages.size(); ++p) {
+    SCOPED_TRACE("page " + std::to_string(p + 1));
+    ASSERT_EQ(pages[p].size(), expected[p].size());
+    for (size_t b = 0; b < pages[p].size(); ++b) {
+      const HtmlBlock& block = pages[p][b];
+      EXPECT_EQ(block.tag, expected[p][b].tag);
+      EXPECT_NEAR(block.cm.at("margin-top"), expected[p][b].above, 0.006) << "block " << b;
+      if (block.tag == "p") continue;
+      EXPECT_EQ(block.colWidths, (std::vector<double>{2, 6, 2, 2, 2, 2}));
+      EXPECT_EQ(block.cm.at("width"), 16.0);
+      EXPECT_EQ(block.cm.at("margin-left"), 1.0);
+      for (double height : block.rowHeights) EXPECT_NEAR(height, h9, 0.006);
+    }
+  }
+  EXPECT_EQ(pages[0][0].text, "Celková skladová zásoba k datu : " + TodayText());
+  EXPECT_NEAR(pages[0][0].cm.at("height"), ReportLineHeight({"Ariel CE", 13, 238, true}), 0.006);
+  EXPECT_EQ(pages[0][0].cm.at("margin-left"), 1.0);
 }
 
 }  // namespace
