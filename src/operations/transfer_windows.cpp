@@ -58,7 +58,31 @@ std::optional<std::vector<long>> VisibleInOrder(const TTableSnapshot& snapshot, 
   return order;
 }
 
+// Whether a text field's bytes go over to a field of the same layout as
+// they are: plain ASCII reads and writes back unchanged, whatever the code
+// page, and trailing blanks are taken off and put back.
+bool CopiesAsTheyAre(const TField& from, const TField& to, std::string_view raw) {
+  const XbField &a = *from.Binding(), &b = *to.Binding();
+  if (a.type != 'C' || b.type != 'C' || a.length != b.length || from.DataType() != TFieldType::String ||
+      to.DataType() != TFieldType::String)
+    return false;
+  for (char c : raw)
+    if (c < 0x20 || c > 0x7E) return false;
+  return true;
+}
+
 }  // namespace
+
+std::optional<std::string> TTransferWindows::CopyImage(size_t pair, const TField& from, const TField& to,
+                                                       const char* record) {
+  std::string_view raw = XbDbfFile::RawField(record, *from.Binding());
+  if (CopiesAsTheyAre(from, to, raw)) return std::string(raw);
+  if (copyImages_.size() <= pair) copyImages_.resize(pair + 1);
+  auto& images = copyImages_[pair];
+  auto at = images.find(std::string(raw));
+  if (at == images.end()) at = images.emplace(std::string(raw), to.ImageOf(from.ValueIn(record))).first;
+  return at->second;
+}
 
 struct TTransferWindows::Card {
   std::optional<std::string> key;  // what the seek of the card number looks for in the store
@@ -126,6 +150,7 @@ bool TTransferWindows::ReadStore(const TTransferFields& f) {
     layout_ = layout;
     cardValid_.clear();
     variantValid_.clear();
+    copyImages_.clear();
   }
   if (!masterSame) {
     std::vector<TField*> used{f.kav};
@@ -165,8 +190,9 @@ TTransferWindows::Card& TTransferWindows::CardAt(long recno) {
   card.key = data_.Sortiment.KeyToSeek(number);
   card.images.clear();
   card.imagesKnown = true;
-  for (const auto& [from, to] : f.presentCard) {
-    std::optional<std::string> image = to->ImageOf(from->ValueIn(record));
+  for (size_t pair = 0; pair < f.presentCard.size(); ++pair) {
+    const auto& [from, to] = f.presentCard[pair];
+    std::optional<std::string> image = CopyImage(pair, *from, *to, record);
     if (!image) {
       card.imagesKnown = false;
       break;
@@ -187,7 +213,7 @@ TTransferWindows::Variant& TTransferWindows::VariantAt(long recno) {
   const char* record = masterVariants_->Record(recno);
   variant.key = data_.Sklad.KeyToSeekValues({TValue(f.variantKav->AsStringIn(record)),
                                              TValue(f.variantInd->AsStringIn(record))});
-  variant.note = f.storeVariantNote->ImageOf(f.variantNote->ValueIn(record));
+  variant.note = CopyImage(f.presentCard.size(), *f.variantNote, *f.storeVariantNote, record);
   variantValid_[recno - 1] = true;
   return variant;
 }

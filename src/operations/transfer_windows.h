@@ -62,6 +62,9 @@ class TTransferWindows {
   struct Variant;
   Card& CardAt(long recno);
   Variant& VariantAt(long recno);
+  // The bytes field `to` of a store record would take from field `from` of
+  // a master record (pair: which copy, for the bytes worked out before).
+  std::optional<std::string> CopyImage(size_t pair, const TField& from, const TField& to, const char* record);
   bool StockHolds(const TField& storeStock, const char* storeRecord, const TField& masterColumn,
                   const char* masterRecord, std::unordered_map<std::string, std::optional<std::string>>& images);
   // Marks the cached records whose fields differ between `held` and `fresh` (and those new in `fresh`) as unknown.
@@ -79,6 +82,8 @@ class TTransferWindows {
   std::vector<Variant> variantCache_;
   std::vector<bool> cardValid_, variantValid_;
   bool groupsValid_ = false;
+  // Per copy of a master field to a store field: the store's bytes for the master's bytes.
+  std::vector<std::unordered_map<std::string, std::optional<std::string>>> copyImages_;
   // Per store: the master column's bytes for a store's stock bytes.
   std::unordered_map<std::string, std::optional<std::string>> cardStock_, variantStock_;
   std::unordered_set<std::string> touchedCards_, touchedVariants_;

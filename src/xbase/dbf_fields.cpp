@@ -132,9 +132,14 @@ std::string XbDbfFile::RecordImage(const std::function<void()>& put) {
 }
 
 void XbDbfFile::BlankRecord() {
-  std::fill(buffer_.begin(), buffer_.end(), ' ');
-  for (const XbField& f : fields_)
-    if (IsNumericType(f.type)) FillField(f, codec::FormatNumber(0, f.decimals), true);
+  // The blank record of the file's fields is made once and copied after.
+  if (blank_.size() != buffer_.size()) {
+    std::fill(buffer_.begin(), buffer_.end(), ' ');
+    for (const XbField& f : fields_)
+      if (IsNumericType(f.type)) FillField(f, codec::FormatNumber(0, f.decimals), true);
+    blank_ = buffer_;
+  }
+  std::copy(blank_.begin(), blank_.end(), buffer_.begin());
   std::fill(changed_.begin(), changed_.end(), true);
   recordChanged_ = true;
 }

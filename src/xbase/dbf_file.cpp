@@ -56,6 +56,7 @@ void XbDbfFile::Open(const std::string& name, const Options& options) {
   size_t len = static_cast<size_t>(header_.RecordLength()) + 1;
   buffer_.assign(len, ' ');
   before_.assign(len, ' ');
+  blank_.clear();
   changed_.assign(fields_.size(), false);
   recordChanged_ = false;
   headerDirty_ = false;

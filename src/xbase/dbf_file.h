@@ -235,5 +235,6 @@ class XbDbfFile {
   bool recordChanged_ = false;
   std::vector<bool> changed_;
   std::vector<char> buffer_, before_;
+  std::vector<char> blank_;  // the blank record of this file's fields, once made
   XbRecordListener* listener_ = nullptr;
 };

@@ -37,9 +37,16 @@ class ExpressionKeySource : public XbKeySource {
     if (!key_ || key_->IsEmpty()) return {};
     if (direct_) {
       // The value the expression would give, from the record's bytes.
-      std::string_view raw(record + direct_->field->offset, static_cast<size_t>(direct_->field->length));
-      if (!direct_->upper) return cdx::EncodeTextKey(raw);
-      std::string key = UpperText(raw, table_);
+      auto raw = [record](const XbField* f) {
+        return std::string_view(record + f->offset, static_cast<size_t>(f->length));
+      };
+      if (direct_->fields.size() > 1) {
+        std::string text;
+        for (const XbField* f : direct_->fields) text += raw(f);
+        return cdx::EncodeTextKey(text);
+      }
+      if (!direct_->upper) return cdx::EncodeTextKey(raw(direct_->fields[0]));
+      std::string key = UpperText(raw(direct_->fields[0]), table_);
       key.resize(key.find_last_not_of(' ') + 1);  // (npos + 1: all blank, empty)
       return key;
     }

@@ -1,6 +1,7 @@
 #include "xbase/expr/expression.h"
 
 #include <cstring>
+#include <functional>
 
 #include "xbase/dbf_file.h"
 #include "xbase/expr/functions.h"
@@ -80,10 +81,20 @@ std::optional<XbExpression::FieldText> XbExpression::DirectFieldText() const {
     auto* f = dynamic_cast<const XbExpFieldvar*>(node);
     return f && f->Field().type == 'C' ? &f->Field() : nullptr;
   };
-  if (const XbField* f = characterField(root_.get())) return FieldText{f, false};
   auto* call = dynamic_cast<const XbExpFunction*>(root_.get());
   if (call && std::strcmp(call->Def().name, "UPPER") == 0 && call->Args().size() == 1)
-    if (const XbField* f = characterField(call->Args()[0].get())) return FieldText{f, true};
+    if (const XbField* f = characterField(call->Args()[0].get())) return FieldText{{f}, true};
+  // Character fields joined by "+": their bytes one after the other.
+  FieldText text{{}, false};
+  std::function<bool(const XbExpNode*)> collect = [&](const XbExpNode* node) {
+    if (const XbField* f = characterField(node)) {
+      text.fields.push_back(f);
+      return true;
+    }
+    auto* op = dynamic_cast<const XbExpOperator*>(node);
+    return op && op->Op() == XbOp::Add && op->Right() && collect(op->Left()) && collect(op->Right());
+  };
+  if (collect(root_.get())) return text;
   return std::nullopt;
 }
 

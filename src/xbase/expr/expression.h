@@ -71,8 +71,8 @@ class XbExpression {
   // their keys can be taken from the record without evaluating. nullopt for
   // every other expression.
   struct FieldText {
-    const XbField* field;
-    bool upper;
+    std::vector<const XbField*> fields;  // their bytes one after the other
+    bool upper;                          // (of one field only)
   };
   std::optional<FieldText> DirectFieldText() const;
 

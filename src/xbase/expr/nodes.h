@@ -63,6 +63,9 @@ class XbExpOperator : public XbExpNode {
   XbExpOperator(XbOp op, XbExpNodePtr left, XbExpNodePtr right = nullptr)
       : op_(op), left_(std::move(left)), right_(std::move(right)) {}
   XbValue Evaluate(const XbExpContext& ctx) const override;
+  XbOp Op() const { return op_; }
+  const XbExpNode* Left() const { return left_.get(); }
+  const XbExpNode* Right() const { return right_.get(); }
 
  private:
   XbOp op_;  // Subtract with one operand is the unary minus
