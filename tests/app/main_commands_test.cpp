@@ -96,7 +96,8 @@ TEST_F(MainCommandsTest, ImportFromTheMenuTakesTheDemoImportSet) {
 
   w.Importnovchvariant1->trigger();
 
-  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_EQ(ui_.Texts(), std::vector<std::string>{"Importováno variant: 1, změněno cen: 1"});
+  EXPECT_EQ(w.OrderPane->text(), QString::fromUtf8("Řazeno podle: čísla karty"));
   EXPECT_EQ(count("SKL0000.DBF"), variants + 1);
   EXPECT_EQ(data_.Sor0000.CurrentTagName(), "KAV");
   EXPECT_EQ(Cell(w, 0, 0), "000100");
