@@ -24,8 +24,9 @@ void ConnectMainCommands(TPrehledSortimentu& window, TData& data) {
     window.DBGrid1->setFocus(Qt::OtherFocusReason);
   });
   window.SetCommand(TMainCommand::Search, [&data, &window] {
-    SearchCommand(data, &window);
+    const TSearchOutcome outcome = SearchCommand(data, &window);
     window.DBGrid1->setFocus(Qt::OtherFocusReason);
+    if (outcome == TSearchOutcome::Nearest) window.ShowNearestCard();
   });
   window.SetCommand(TMainCommand::Variants, [&data, &window] {
     ShowCardVariants(data, &window);

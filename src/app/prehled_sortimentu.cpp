@@ -16,6 +16,7 @@
 #include <exception>
 
 #include "app/keyboard_locks.h"
+#include "controls/control_feedback.h"
 #include "controls/db_grid.h"
 #include "controls/db_navigator.h"
 #include "data/data_module.h"
@@ -26,7 +27,11 @@ namespace {
 constexpr int kClientWidth = 792;
 constexpr int kClientHeight = 554;
 constexpr int kToolbarHeight = 41;
-constexpr int kUserPaneWidth = 538;
+// The text panes: the user, the order and the search share 538 pixels.
+constexpr int kUserPaneWidth = 150;
+constexpr int kOrderPaneWidth = 196;
+constexpr int kTextPanesWidth = 538;
+constexpr int kPaneSpacing = 2;
 constexpr int kLockPaneWidth = 50;
 
 // The catalogue's columns, in order; 64 pixels where a width is set.
@@ -39,6 +44,20 @@ std::vector<TDBGridColumn> CatalogueColumns() {
           {"SOR_OBJ", 0},  {"SOR_BAL", 0},  {"SOR_OTV", 64}, {"SOR_DRU", 64}, {"SOR_PSK", 64}, {"SOR_SKU", 64},
           {"SOR_EAN", 64}, {"SOR_SLE", 0},  {"SOR_KDO", 0},  {"SOR_KVY", 0},  {"SOR_BLO", 0},  {"SOR_REQ", 0},
           {"SOR_KOM", 64}, {"SOR_POZ", 64}};
+}
+
+// What the status bar calls the order of the catalogue's tags.
+QString OrderText(const TDbfTable& cards) {
+  if (!cards.Active()) return {};
+  const std::string tag = cards.CurrentTagName();
+  const char* order = tag == "KAV"   ? "čísla karty"
+                      : tag == "NAC" ? "názvu"
+                      : tag == "PC1" ? "prodejní ceny A"
+                      : tag == "KDO" ? "kódu dodavatele"
+                      : tag == "KVY" ? "kódu výrobce"
+                      : tag.empty()  ? "pořadí v souboru"
+                                     : nullptr;
+  return QStringLiteral("Řazeno podle: ") + (order ? QString::fromUtf8(order) : QString::fromStdString(tag));
 }
 
 QLabel* Pane(QWidget* parent) {
@@ -79,6 +98,8 @@ TPrehledSortimentu::TPrehledSortimentu(TData& data, QWidget* parent)
   auto showError = [this](const QString& text) { data_.ui.Error(text.toStdString()); };
   connect(DBNavigator1, &TDBNavigator::errorOccurred, this, showError);
   connect(DBGrid1, &TDBGrid::errorOccurred, this, showError);
+  connect(&DataSor0000, &TDataSource::dataSetChanged, this, &TPrehledSortimentu::UpdateOrder);
+  connect(&DataSor0000, &TDataSource::dataSetScrolled, SearchPane, &QLabel::clear);
 
   // Key preview: the window sees key presses before the focused control.
   qApp->installEventFilter(this);
@@ -87,6 +108,7 @@ TPrehledSortimentu::TPrehledSortimentu(TData& data, QWidget* parent)
   connect(clock_, &QTimer::timeout, this, &TPrehledSortimentu::UpdateStatus);
   clock_->start(1000);
   UpdateStatus();
+  UpdateOrder();
   UpdateCommands();
   FormCreate();
 }
@@ -160,15 +182,23 @@ QWidget* TPrehledSortimentu::MakeStatusBar() {
   auto* bar = new QWidget;
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(0, 1, 0, 0);
-  row->setSpacing(2);
+  row->setSpacing(kPaneSpacing);
   UserPane = Pane(bar);
   UserPane->setFixedWidth(kUserPaneWidth);
+  OrderPane = Pane(bar);
+  OrderPane->setObjectName(QStringLiteral("OrderPane"));
+  OrderPane->setFixedWidth(kOrderPaneWidth);
+  SearchPane = Pane(bar);
+  SearchPane->setObjectName(QStringLiteral("SearchPane"));
+  SearchPane->setFixedWidth(kTextPanesWidth - kUserPaneWidth - kOrderPaneWidth - 2 * kPaneSpacing);
   CapsLockPane = Pane(bar);
   CapsLockPane->setFixedWidth(kLockPaneWidth);
   NumLockPane = Pane(bar);
   NumLockPane->setFixedWidth(kLockPaneWidth);
   ClockPane = Pane(bar);
   row->addWidget(UserPane);
+  row->addWidget(OrderPane);
+  row->addWidget(SearchPane);
   row->addWidget(CapsLockPane);
   row->addWidget(NumLockPane);
   row->addWidget(ClockPane, 1);
@@ -203,6 +233,7 @@ void TPrehledSortimentu::Run(TMainCommand command) {
   std::function<void()> handler = Slot(command).handler;
   running_ = true;
   UpdateCommands();
+  SearchPane->clear();
   try {
     handler();
   } catch (const std::exception& e) {
@@ -210,6 +241,8 @@ void TPrehledSortimentu::Run(TMainCommand command) {
   }
   running_ = false;
   UpdateCommands();
+  // A command may have changed the order with the browse view detached.
+  UpdateOrder();
 }
 
 // --- handlers ---
@@ -238,6 +271,13 @@ void TPrehledSortimentu::DBNavigator1Exit() {
 }
 
 void TPrehledSortimentu::Konec2Click() { close(); }
+
+void TPrehledSortimentu::ShowNearestCard() {
+  SearchPane->setText(QString::fromUtf8("Nenalezeno – nejbližší karta"));
+  ControlBeep();
+}
+
+void TPrehledSortimentu::UpdateOrder() { OrderPane->setText(OrderText(data_.Sor0000)); }
 
 // --- window events ---
 

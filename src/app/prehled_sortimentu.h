@@ -10,6 +10,10 @@
 // command runs, the others (and closing the window) are off; the command
 // lets events run, so the window keeps painting. An error a command does not
 // handle ends it and is shown with its own text.
+//
+// The status bar shows, left to right: the signed-on user, the order of the
+// catalogue ("Řazeno podle: čísla karty", ...), what the last search found
+// when it found no match, the Caps Lock and Num Lock states and the clock.
 
 #include <QMainWindow>
 #include <QPointer>
@@ -78,12 +82,17 @@ class TPrehledSortimentu : public QMainWindow {
   void Celkovsestavazsobynasklad1Click() { Run(TMainCommand::StockReport); }
   void Konec2Click();
 
+  // A search found no card that matches and stands on the nearest one:
+  // says so in the status bar ("Nenalezeno – nejbližší karta", until the
+  // card or the command changes) with the warning beep.
+  void ShowNearestCard();
+
   // Components.
   TDataSource DataSor0000;
   TDBNavigator* DBNavigator1;
   QPushButton *Button1, *Button2, *Button3, *Button4, *Button5;
   TDBGrid* DBGrid1;
-  QLabel *UserPane, *CapsLockPane, *NumLockPane, *ClockPane;
+  QLabel *UserPane, *OrderPane, *SearchPane, *CapsLockPane, *NumLockPane, *ClockPane;
   QAction *Indexacesortimentu1, *Druhysortimnetu1, *Skupinysortimentu1, *Importnovchvariant1,
       *Celkovsestavazsobynasklad1, *Konec2;
 
@@ -105,6 +114,7 @@ class TPrehledSortimentu : public QMainWindow {
   QWidget* MakeStatusBar();
   void UpdateCommands();
   void UpdateStatus();
+  void UpdateOrder();
 
   // A key press reached `widget` of this window: the key map runs once per
   // press.

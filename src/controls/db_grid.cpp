@@ -5,6 +5,7 @@
 #include <QPolygon>
 #include <QStyle>
 
+#include "controls/data_source.h"
 #include "controls/field_display.h"
 
 namespace {
@@ -80,6 +81,9 @@ TDBGrid::TDBGrid(TDataSource& source, std::vector<TDBGridColumn> columns, QWidge
     widths_[column] = width;
     settled_[column] = true;
   });
+  // Detached from its table object, the grid shows the rows it showed,
+  // greyed, and takes no input until a table object is attached again.
+  connect(&source, &TDataSource::dataSetChanged, this, [this, &source] { setEnabled(source.DataSet() != nullptr); });
   connect(model_, &TDBGridModel::currentRowChanged, this, &TDBGrid::SelectCurrentRow);
   connect(model_, &TDBGridModel::errorOccurred, this, &TDBGrid::errorOccurred);
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -4,6 +4,8 @@
 // without the focus, cells have grid lines, a narrow row indicator marks the
 // current record, titles head the columns and Tab moves between columns.
 // Selecting a row moves the table; the table moving selects the row.
+// While its data source has no table object the grid is off: it keeps the
+// titles and the rows it showed, greyed.
 
 #include <QTableView>
 #include <string>

@@ -11,6 +11,8 @@
 namespace {
 // Rows read from the file in one go: more than a screenful.
 constexpr int kReadBlock = 64;
+// Rows kept read: several screens and read-ahead blocks.
+constexpr size_t kKeptRows = 512;
 // The record numbers of the table's current order and range. In natural
 // order the file is read in large blocks meanwhile (the walk reads every
 // record to skip deleted ones); other orders jump about the file, where
@@ -108,6 +110,14 @@ TField* TDBGridModel::FieldOfColumn(int column) const {
 // --- following the table ---
 
 void TDBGridModel::Reload() {
+  // Detached from its table object for a while (a long command works on
+  // it): the rows and titles shown so far stay, without a reset; the view
+  // shows them greyed until the table comes back.
+  if (!Table() && attached_) {
+    attached_ = false;
+    std::fill(fields_.begin(), fields_.end(), nullptr);
+    return;
+  }
   beginResetModel();
   cache_.clear();
   recnos_.clear();
@@ -116,6 +126,7 @@ void TDBGridModel::Reload() {
   alignments_.clear();
   current_ = -1;
   TDbfTable* t = Table();
+  attached_ = t != nullptr;
   for (size_t i = 0; i < fieldNames_.size(); ++i) {
     TField* f = t ? t->FindField(fieldNames_[i]) : nullptr;
     fields_[i] = t && t->Active() ? f : nullptr;
@@ -229,7 +240,7 @@ const TDBGridModel::CachedRow* TDBGridModel::Texts(int row) const {
     it = cache_.find(row);
   }
   if (it == cache_.end()) return nullptr;
-  it->second.touched = true;
+  it->second.shownInPass = pass_;
   ScheduleExpiry();
   return &it->second;
 }
@@ -264,13 +275,18 @@ void TDBGridModel::ScheduleExpiry() const {
 
 void TDBGridModel::Expire() const {
   expiryPending_ = false;
-  for (auto it = cache_.begin(); it != cache_.end();) {
-    if (!it->second.touched) {
-      it = cache_.erase(it);
-      continue;
-    }
-    it->second.touched = false;
-    it->second.fresh = false;
-    ++it;
-  }
+  ++pass_;
+  // Every text is read again before it is shown again (while the table can
+  // be read); until then it is what the row showed, kept even when only
+  // part of the grid was painted meanwhile, so that a grid detached from
+  // its table still shows its rows. Only a cache grown past a few screens
+  // gives up the rows shown longest ago.
+  for (auto& [row, entry] : cache_) entry.fresh = false;
+  if (cache_.size() <= kKeptRows) return;
+  std::vector<uint64_t> passes;
+  for (const auto& [row, entry] : cache_) passes.push_back(entry.shownInPass);
+  auto cut = passes.begin() + static_cast<std::ptrdiff_t>(passes.size() - kKeptRows / 2);
+  std::nth_element(passes.begin(), cut, passes.end());
+  const uint64_t oldestKept = *cut;
+  std::erase_if(cache_, [&](const auto& item) { return item.second.shownInPass < oldestKept; });
 }

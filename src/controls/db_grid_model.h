@@ -7,13 +7,17 @@
 // The model follows the table: its current row is the row of the table's
 // current record (moving the table moves the row), and MoveTo moves the
 // table to a row's record. Record texts are read from the file while rows
-// are painted and kept only until the event loop runs again, so a change
+// are painted and read again once the event loop has run, so a change
 // another program wrote shows the next time its row is shown. While the
-// table is not readable for grids (closed, editing, controls disabled) the
-// model shows what it read last and never touches the table.
+// table is not readable for grids (editing, controls disabled) the model
+// shows what it read last and never touches the table. A closed table has
+// no rows. Detached from its table object (the data source set to none),
+// the model keeps the rows and titles it showed, without a reset; the next
+// table object attached is one reset.
 
 #include <QAbstractTableModel>
 #include <QLocale>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -64,8 +68,8 @@ class TDBGridModel : public QAbstractTableModel {
  private:
   struct CachedRow {
     std::vector<QString> texts;
-    bool fresh = false;    // read in this pass of the event loop
-    bool touched = false;  // shown in this pass
+    bool fresh = false;         // read in this pass of the event loop
+    uint64_t shownInPass = 0;   // the pass of the event loop it was last shown in
   };
 
   TDbfTable* Table() const;
@@ -93,6 +97,8 @@ class TDBGridModel : public QAbstractTableModel {
   std::vector<Qt::Alignment> alignments_;
   std::vector<long> recnos_;
   int current_ = -1;
+  bool attached_ = false;   // the last reset had a table object
   mutable std::unordered_map<int, CachedRow> cache_;
   mutable bool expiryPending_ = false;
+  mutable uint64_t pass_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "data/data_module.h"
 #include "data/record_edit.h"
@@ -28,8 +29,8 @@ void CloseQuietly(TDbfTable& table) {
   }
 }
 
-// Walks the import variants; raises on any failure.
-void ImportRows(TData& data, ProgressView& progress) {
+// Walks the import variants, counting what changed; raises on any failure.
+void ImportRows(TData& data, ProgressView& progress, TImportCounts& counts) {
   TDbfTable& sklad = data.Sklad;
   TDbfTable& sortiment = data.Sortiment;
   sklad.SetTableName("Skl0001");
@@ -48,9 +49,15 @@ void ImportRows(TData& data, ProgressView& progress) {
     std::string key = kav + KeyPart(sklad.FieldByName("SKL_IND"), 3);
     if (sortiment.SeekKey(kav, true) && data.Sor0000.SeekKey(kav, true)) {
       TRecordEdit card(data.Sor0000);
-      for (const char* name : kPriceFields)
-        data.Sor0000.FieldByName(name).SetAsFloat(sortiment.FieldByName(name).AsFloat());
+      bool changed = false;
+      for (const char* name : kPriceFields) {
+        TField& price = data.Sor0000.FieldByName(name);
+        const double value = sortiment.FieldByName(name).AsFloat();
+        changed = changed || !price.Holds(TValue(value));
+        price.SetAsFloat(value);
+      }
       card.Post();
+      if (changed) ++counts.cardsRepriced;
       // The whole 9-character key, sought exactly: the seek ignores trailing
       // blanks, so an index "0" shorter than its field would otherwise be
       // taken for a variant "000" the master has, and never imported.
@@ -59,6 +66,7 @@ void ImportRows(TData& data, ProgressView& progress) {
         for (const char* name : kVariantFields)
           data.Skl0000.FieldByName(name).SetValue(sklad.FieldByName(name).Value());
         variant.Post();
+        ++counts.variantsAdded;
       }
     }
     sklad.Next();
@@ -73,7 +81,14 @@ void ImportRows(TData& data, ProgressView& progress) {
 
 }  // namespace
 
-void ImportNewVariants(TData& data) {
+std::string ImportSummary(const TImportCounts& counts) {
+  if (counts.variantsAdded == 0 && counts.cardsRepriced == 0)
+    return "Nebylo co importovat: žádná nová varianta ani změněná cena.";
+  return "Importováno variant: " + std::to_string(counts.variantsAdded) +
+         ", změněno cen: " + std::to_string(counts.cardsRepriced);
+}
+
+std::optional<TImportCounts> ImportNewVariants(TData& data) {
   TDbfTable& cards = data.Sor0000;
   TDbfTable& variants = data.Skl0000;
   cards.DisableControls();
@@ -94,18 +109,22 @@ void ImportNewVariants(TData& data) {
 
   data.Sklad.SetDatabaseName(data.ImportPath);
   data.Sortiment.SetDatabaseName(data.ImportPath);
+  std::optional<TImportCounts> counts = TImportCounts{};
   try {
-    ImportRows(data, *progress);
+    ImportRows(data, *progress, *counts);
   } catch (const std::exception&) {
     // A failed post has given back its record lock already (TRecordEdit).
     // The import files are not kept open after a failure: the shops'
     // programs may want them, and the transfer points these objects anew.
     CloseQuietly(data.Sklad);
     CloseQuietly(data.Sortiment);
+    counts.reset();
     data.ui.Message("Nepodařilo se sklad otevřít");
   }
 
   progress->Close();
   progress.reset();
   variants.Close();
+  if (counts) data.ui.Message(ImportSummary(*counts));
+  return counts;
 }

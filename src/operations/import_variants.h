@@ -7,7 +7,21 @@
 // not have it yet. Nothing is written to the import set, no store table is
 // touched.
 
+#include <optional>
+#include <string>
+
 class TData;
+
+// What an import changed: the variants appended to the master, and the
+// master cards whose prices differed from the import card's.
+struct TImportCounts {
+  int variantsAdded = 0;
+  int cardsRepriced = 0;
+};
+
+// The message that ends an import: "Importováno variant: 52, změněno cen:
+// 31", or that there was nothing to import.
+std::string ImportSummary(const TImportCounts& counts);
 
 // Runs the import with the data module's table objects. The browse view of
 // Sor0000 is detached for the run (its controls disabled) and attached
@@ -22,4 +36,8 @@ class TData;
 // and a master row whose write failed is not left in edit. Opening Skl0000
 // or selecting the tag on Sor0000 before the import raises the table
 // layer's error to the caller.
-void ImportNewVariants(TData& data);
+//
+// An import that ran to its end says what it did in one message (see
+// ImportSummary) and returns its counts; a failed one shows only its
+// message and returns nothing.
+std::optional<TImportCounts> ImportNewVariants(TData& data);

@@ -2,21 +2,65 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <algorithm>
 #include <exception>
+#include <optional>
+#include <vector>
 
 #include "controls/edit_orvet.h"
 #include "controls/locale_settings.h"
+#include "controls/value_text.h"
 #include "data/data_module.h"
 #include "data/record_edit.h"
+#include "data/table_layouts.h"
 #include "data/text_functions.h"
 #include "screens/card_editor.h"
 #include "screens/field_text.h"
 
 namespace {
 
-// A save that writes nothing says so; the dialog's fields are the user's to fix.
-const char* const kNameMissing = "Název položky není vyplněn, karta nebyla zapsána !";
+const char* const kNameMissing = "Název položky není vyplněn !";
 const std::string kNotWritten = "Karta nebyla zapsána: ";
+const std::string kVariantNotWritten = "Karta je zapsána, její první varianta ne: ";
+const char* const kChangedMeanwhile = "Karta byla mezitím změněna jiným programem. Přepsat?";
+
+// How a value of the editor reaches its field.
+enum class How {
+  Text,      // the edit's text, parsed by the field's type
+  Number,    // the edit's GetFloatValue
+  Integer,   // the edit's GetIntegerValue
+  Checked,   // check box 1 "Skladová položka", 2 "Vyřazeno z prodeje", 3 "Komisní zboží"
+};
+struct Step {
+  const char* field;
+  int control;   // EditOrvet<n>, or the check box
+  How how;
+};
+
+// A new card after its number and name, in the order of the writes.
+constexpr Step kNewCardSteps[] = {
+    {"SOR_DAN", 5, How::Text},     {"SOR_VYR", 2, How::Text},     {"SOR_MJE", 6, How::Text},
+    {"SOR_OBJ", 7, How::Text},     {"SOR_HMO", 8, How::Text},     {"SOR_BAL", 4, How::Text},
+    {"SOR_DRU", 9, How::Text},     {"SOR_SKU", 10, How::Text},    {"SOR_PSK", 11, How::Text},
+    {"SOR_EAN", 19, How::Text},    {"SOR_POZ", 12, How::Text},    {"SOR_SKL", 1, How::Checked},
+    {"SOR_OLD", 2, How::Checked},  {"SOR_KOM", 3, How::Checked},  {"SOR_PC1", 14, How::Number},
+    {"SOR_PC2", 15, How::Number},  {"SOR_PC3", 16, How::Number},  {"SOR_PC4", 17, How::Number},
+    {"SOR_DAN", 5, How::Number},   {"SOR_PC5", 18, How::Number},  {"SOR_MIN", 20, How::Integer},
+    {"SOR_SLE", 21, How::Text},    {"SOR_KDO", 22, How::Text},    {"SOR_KVY", 23, How::Text},
+    {"SOR_OTV", 24, How::Number}};
+// The purchase price of a new card's first variant.
+constexpr Step kFirstVariantPrice = {"SKL_SNC", 13, How::Number};
+// A changed card, in the order of the writes: never its number, VAT rate
+// or stock.
+constexpr Step kChangedCardSteps[] = {
+    {"SOR_NAC", 3, How::Text},    {"SOR_VYR", 2, How::Text},    {"SOR_MJE", 6, How::Text},
+    {"SOR_OBJ", 7, How::Text},    {"SOR_HMO", 8, How::Text},    {"SOR_BAL", 4, How::Text},
+    {"SOR_DRU", 9, How::Text},    {"SOR_SKU", 10, How::Text},   {"SOR_PSK", 11, How::Text},
+    {"SOR_EAN", 19, How::Text},   {"SOR_POZ", 12, How::Text},   {"SOR_PC1", 14, How::Text},
+    {"SOR_PC2", 15, How::Text},   {"SOR_PC3", 16, How::Text},   {"SOR_PC4", 17, How::Text},
+    {"SOR_PC5", 18, How::Text},   {"SOR_SKL", 1, How::Checked}, {"SOR_OLD", 2, How::Checked},
+    {"SOR_KOM", 3, How::Checked}, {"SOR_MIN", 20, How::Text},   {"SOR_SLE", 21, How::Text},
+    {"SOR_KDO", 22, How::Text},   {"SOR_KVY", 23, How::Text},   {"SOR_OTV", 24, How::Text}};
 
 void CentreOver(QWidget* dialog, QWidget* over) {
   if (!over) return;
@@ -25,105 +69,228 @@ void CentreOver(QWidget* dialog, QWidget* over) {
   dialog->move(frame.topLeft());
 }
 
-// The writes of a new card, in their order, and its first variant. The
-// variant table and its index file are opened first: a store code whose
-// index file is missing must not leave a card without its first variant.
-void WriteNewCard(TData& data, TSorEdit& dlg, const std::string& number, const std::string& name) {
-  TDbfTable& skl = data.Skl0000;
-  const std::string indexFile = data.DataFile("Skl" + data.StoreCode + ".cdx");
-  skl.Open();
-  skl.OpenIndexFile(indexFile);
-  skl.SelectTag("KAV");
-
-  TDbfTable& sor = data.Sor0000;
-  auto text = [&](const char* field, int n) { SetFieldText(sor.FieldByName(field), dlg.Edit(n)->Text()); };
-  auto number_ = [&](const char* field, int n) { sor.FieldByName(field).SetAsFloat(dlg.Edit(n)->GetFloatValue()); };
-  TRecordEdit card = TRecordEdit::Append(sor);
-  sor.FieldByName("SOR_KAV").SetAsString(number);
-  sor.FieldByName("SOR_NAC").SetAsString(name);
-  text("SOR_DAN", 5);
-  text("SOR_VYR", 2);
-  text("SOR_MJE", 6);
-  text("SOR_OBJ", 7);
-  text("SOR_HMO", 8);
-  text("SOR_BAL", 4);
-  text("SOR_DRU", 9);
-  text("SOR_SKU", 10);
-  text("SOR_PSK", 11);
-  text("SOR_EAN", 19);
-  text("SOR_POZ", 12);
-  sor.FieldByName("SOR_SKL").SetAsBoolean(dlg.SkladovaPolozka->isChecked());
-  sor.FieldByName("SOR_OLD").SetAsBoolean(dlg.Vyrazeno->isChecked());
-  sor.FieldByName("SOR_KOM").SetAsBoolean(dlg.Komisni->isChecked());
-  number_("SOR_PC1", 14);
-  number_("SOR_PC2", 15);
-  number_("SOR_PC3", 16);
-  number_("SOR_PC4", 17);
-  number_("SOR_DAN", 5);
-  number_("SOR_PC5", 18);
-  sor.FieldByName("SOR_MIN").SetAsInteger(dlg.Edit(20)->GetIntegerValue());
-  text("SOR_SLE", 21);
-  text("SOR_KDO", 22);
-  text("SOR_KVY", 23);
-  number_("SOR_OTV", 24);
-  card.Post();
-  sor.UnlockRecords();
-
-  if (!skl.SeekKey(number + "01", true, false)) {
-    TRecordEdit variant = TRecordEdit::Append(skl);
-    skl.FieldByName("SKL_KAV").SetAsString(number);
-    skl.FieldByName("SKL_IND").SetAsString("01");
-    skl.FieldByName("SKL_POC").SetAsInteger(0);
-    skl.FieldByName("SKL_MEN").SetAsString("CZK");
-    skl.FieldByName("SKL_KUR").SetAsFloat(1.0);
-    skl.FieldByName("SKL_POZ").SetAsString("Založeno " + ControlsNow().date().toString("dd.MM.yyyy").toStdString());
-    skl.FieldByName("SKL_SNC").SetAsFloat(dlg.Edit(13)->GetFloatValue());
-    variant.Post();
-    skl.UnlockRecords();
-  }
-  skl.CloseIndexFile(indexFile);
-  skl.Close();
+QCheckBox* CheckBox(TSorEdit& dlg, int n) {
+  return n == 1 ? dlg.SkladovaPolozka : n == 2 ? dlg.Vyrazeno : dlg.Komisni;
 }
 
-void WriteChangedCard(TData& data, TSorEdit& dlg) {
+void Write(TDbfTable& table, TSorEdit& dlg, const Step& step) {
+  TField& field = table.FieldByName(step.field);
+  switch (step.how) {
+    case How::Text:
+      return SetFieldText(field, dlg.Edit(step.control)->Text());
+    case How::Number:
+      return field.SetAsFloat(dlg.Edit(step.control)->GetFloatValue());
+    case How::Integer:
+      return field.SetAsInteger(dlg.Edit(step.control)->GetIntegerValue());
+    case How::Checked:
+      return field.SetAsBoolean(CheckBox(dlg, step.control)->isChecked());
+  }
+}
+
+// True when the field's column is wide enough for the number, as the write
+// would put it there (the working buffer is left as it was).
+bool Fits(TDbfTable& table, const TField& field, double value) {
+  const XbField* column = field.Binding();
+  if (!column) return true;
+  XbDbfFile& file = table.File();
+  try {
+    file.FieldImage(*column, [&] { file.PutNumber(*column, value); });
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// Why the step's write would fail, in the user's words; nothing when it
+// would not. An empty number read by the control as 0 (with its own
+// message then) is no failure.
+std::optional<std::string> Problem(TDbfTable& table, TSorEdit& dlg, const Step& step) {
+  if (step.how == How::Checked) return std::nullopt;
+  const TField& field = table.FieldByName(step.field);
+  const QString text = dlg.Edit(step.control)->Text();
+  const std::string label = dlg.Label(step.control).toStdString() + ": ";
+  std::optional<double> number;
+  if (step.how == How::Text) {
+    TFieldText parsed = ParseFieldText(field, text);
+    if (!parsed.error.empty()) return label + parsed.error;
+    if (auto* d = std::get_if<double>(&parsed.value)) number = *d;
+    if (auto* i = std::get_if<int64_t>(&parsed.value)) number = static_cast<double>(*i);
+  } else if (!text.trimmed().isEmpty()) {
+    if (step.how == How::Number) number = ParseFloat(text, LocaleSettings());
+    else if (std::optional<int> i = ParseInteger(text)) number = *i;
+    if (!number)
+      return label + "'" + text.toStdString() + "' není platné " + (step.how == How::Integer ? "celé " : "") +
+             "číslo !";
+  }
+  if (number && !Fits(table, field, *number)) return label + "'" + text.toStdString() + "' je příliš velké číslo !";
+  return std::nullopt;
+}
+
+// Checks the steps' values in the editor's Tab order; the first that would
+// fail is shown and gets the focus.
+bool CheckFields(Ui& ui, TSorEdit& dlg, std::vector<std::pair<TDbfTable*, Step>> steps) {
+  const std::vector<int>& order = TSorEdit::FieldOrder();
+  auto position = [&](const std::pair<TDbfTable*, Step>& s) {
+    if (s.second.how == How::Checked) return order.size();
+    return static_cast<size_t>(std::find(order.begin(), order.end(), s.second.control) - order.begin());
+  };
+  std::stable_sort(steps.begin(), steps.end(), [&](const auto& a, const auto& b) { return position(a) < position(b); });
+  for (const auto& [table, step] : steps) {
+    if (std::optional<std::string> problem = Problem(*table, dlg, step)) {
+      ui.Error(*problem);
+      dlg.FocusField(step.control);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool NameGiven(Ui& ui, TSorEdit& dlg) {
+  if (!TrimBlanks(dlg.Edit(3)->Text().toStdString()).empty()) return true;
+  ui.Error(kNameMissing);
+  dlg.FocusField(3);
+  return false;
+}
+
+void CloseQuietly(TDbfTable& table) {
+  try {
+    table.Close();
+  } catch (const std::exception&) {
+  }
+}
+
+// "Zapiš" of a new card: the checks, then the card and its first variant
+// "01". The variant table and its index file are opened first: a store code
+// whose index file is missing must not leave a card without its first
+// variant. True when the editor may close: the card is written (an error
+// after that is shown, but the card is there).
+bool SaveNewCard(TData& data, TSorEdit& dlg) {
   TDbfTable& sor = data.Sor0000;
-  auto text = [&](const char* field, int n) { SetFieldText(sor.FieldByName(field), dlg.Edit(n)->Text()); };
-  // The command holds the card's lock (LockRecordWithRetry): the edit owns it.
-  TRecordEdit card(sor, TRecordEdit::Lock::TakeOver);
-  text("SOR_NAC", 3);
-  text("SOR_VYR", 2);
-  text("SOR_MJE", 6);
-  text("SOR_OBJ", 7);
-  text("SOR_HMO", 8);
-  text("SOR_BAL", 4);
-  text("SOR_DRU", 9);
-  text("SOR_SKU", 10);
-  text("SOR_PSK", 11);
-  text("SOR_EAN", 19);
-  text("SOR_POZ", 12);
-  text("SOR_PC1", 14);
-  text("SOR_PC2", 15);
-  text("SOR_PC3", 16);
-  text("SOR_PC4", 17);
-  text("SOR_PC5", 18);
-  sor.FieldByName("SOR_SKL").SetAsBoolean(dlg.SkladovaPolozka->isChecked());
-  sor.FieldByName("SOR_OLD").SetAsBoolean(dlg.Vyrazeno->isChecked());
-  sor.FieldByName("SOR_KOM").SetAsBoolean(dlg.Komisni->isChecked());
-  text("SOR_MIN", 20);
-  text("SOR_SLE", 21);
-  text("SOR_KDO", 22);
-  text("SOR_KVY", 23);
-  text("SOR_OTV", 24);
-  card.Post();
+  sor.SelectTag("KAV");
+  if (!dlg.CheckNumber() || !NameGiven(data.ui, dlg)) return false;
+  const std::string number = TrimBlanks(dlg.Edit(1)->Text().toStdString());
+  const std::string name = TrimBlanks(dlg.Edit(3)->Text().toStdString());
+
+  TDbfTable& skl = data.Skl0000;
+  const std::string indexFile = data.DataFile("Skl" + data.StoreCode + ".cdx");
+  bool cardWritten = false;
+  try {
+    skl.Open();
+    skl.OpenIndexFile(indexFile);
+    skl.SelectTag("KAV");
+    std::vector<std::pair<TDbfTable*, Step>> checks;
+    for (const Step& step : kNewCardSteps) checks.push_back({&sor, step});
+    checks.push_back({&skl, kFirstVariantPrice});
+    if (!CheckFields(data.ui, dlg, checks)) {
+      skl.Close();
+      return false;
+    }
+
+    TRecordEdit card = TRecordEdit::Append(sor);
+    sor.FieldByName("SOR_KAV").SetAsString(number);
+    sor.FieldByName("SOR_NAC").SetAsString(name);
+    for (const Step& step : kNewCardSteps) Write(sor, dlg, step);
+    card.Post();
+    sor.UnlockRecords();
+    cardWritten = true;
+
+    if (!skl.SeekKey(number + "01", true, false)) {
+      TRecordEdit variant = TRecordEdit::Append(skl);
+      skl.FieldByName("SKL_KAV").SetAsString(number);
+      skl.FieldByName("SKL_IND").SetAsString("01");
+      skl.FieldByName("SKL_POC").SetAsInteger(0);
+      skl.FieldByName("SKL_MEN").SetAsString("CZK");
+      skl.FieldByName("SKL_KUR").SetAsFloat(1.0);
+      skl.FieldByName("SKL_POZ").SetAsString("Založeno " +
+                                            ControlsNow().date().toString("dd.MM.yyyy").toStdString());
+      Write(skl, dlg, kFirstVariantPrice);
+      variant.Post();
+      skl.UnlockRecords();
+    }
+    skl.CloseIndexFile(indexFile);
+    skl.Close();
+    return true;
+  } catch (const std::exception& e) {
+    CloseQuietly(skl);
+    data.ui.Error((cardWritten ? kVariantNotWritten : kNotWritten) + e.what());
+    return cardWritten;
+  }
+}
+
+// The values of the fields a changed card writes, to tell whether another
+// program changed them while the editor was open.
+std::vector<TValue> WrittenValues(const TDbfTable& sor) {
+  std::vector<TValue> values;
+  for (const Step& step : kChangedCardSteps) values.push_back(sor.FieldByName(step.field).Value());
+  return values;
+}
+
+// "Zapiš" of a changed card: the checks, then the card under its lock. The
+// card is compared, under the lock, with what the editor was filled with;
+// when another program changed it meanwhile, the user is asked before it
+// is overwritten (with the lock given back while the question is open).
+// True when the card is written.
+bool SaveChangedCard(TData& data, TSorEdit& dlg, std::vector<TValue> expected) {
+  TDbfTable& sor = data.Sor0000;
+  if (!NameGiven(data.ui, dlg)) return false;
+  std::vector<std::pair<TDbfTable*, Step>> checks;
+  for (const Step& step : kChangedCardSteps) checks.push_back({&sor, step});
+  if (!CheckFields(data.ui, dlg, checks)) return false;
+  for (;;) {
+    if (!data.LockRecordWithRetry(sor)) return false;
+    try {
+      // The edit reads the card again under the lock and owns the lock.
+      TRecordEdit card(sor, TRecordEdit::Lock::TakeOver);
+      std::vector<TValue> now = WrittenValues(sor);
+      if (now == expected) {
+        for (const Step& step : kChangedCardSteps) Write(sor, dlg, step);
+        card.Post();
+        return true;
+      }
+      expected = std::move(now);
+    } catch (const std::exception& e) {
+      data.ui.Error(kNotWritten + e.what());
+      return false;
+    }
+    if (!data.ui.Confirm(kChangedMeanwhile)) return false;
+  }
+}
+
+bool IsCardNumber(const std::string& text) {
+  return text.size() == 6 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
+
+std::string NextCardNumber(const TData& data) {
+  try {
+    TDbfTable cards;
+    DeclareTableObject(cards, "Sor0000");
+    cards.SetDatabaseName(data.Sor0000.DatabaseName());
+    cards.SetTableName(data.Sor0000.TableName());
+    cards.Open();
+    cards.OpenIndexFile(data.DataFile(TableLayoutOf("Sor0000").indexFile));
+    cards.SelectTag("KAV");
+    // Other card numbers (letters, blanks) sort after or among the digits.
+    for (cards.Last(); !cards.IsEmpty(); cards.Prior()) {
+      const std::string number = cards.FieldByName("SOR_KAV").AsString();
+      if (IsCardNumber(number)) {
+        const long next = std::stol(number) + 1;
+        return next > 999999 ? std::string() : PadZerosLeft(std::to_string(next), 6);
+      }
+      if (cards.Bof()) break;
+    }
+    return "000001";
+  } catch (const std::exception&) {
+    return {};
+  }
+}
 
 void NewCardCommand(TData& data, QWidget* mainWindow) {
   TSorEdit dlg(data, mainWindow);
   CentreOver(&dlg, mainWindow);
   dlg.SetMode(TSorEdit::Mode::NewCard);
-  dlg.Edit(1)->setText({});
+  dlg.Edit(1)->setText(QString::fromStdString(NextCardNumber(data)));
   dlg.Edit(2)->setText({});
   dlg.Edit(3)->setText({});
   dlg.Edit(5)->SetText(QStringLiteral("19"));
@@ -131,29 +298,16 @@ void NewCardCommand(TData& data, QWidget* mainWindow) {
   dlg.Edit(20)->SetText(QStringLiteral("0"));
   dlg.Edit(21)->SetText(QStringLiteral("99"));
   dlg.Edit(24)->SetText(QStringLiteral("1"));
-  if (dlg.exec() != QDialog::Accepted) return;
-
-  TDbfTable& sor = data.Sor0000;
-  sor.SelectTag("KAV");
-  const std::string number = TrimBlanks(dlg.Edit(1)->Text().toStdString());
-  const std::string name = TrimBlanks(dlg.Edit(3)->Text().toStdString());
-  // The number was checked (with its message) when it was left.
-  if (number.size() != 6 || sor.SeekKeyValues({TValue(number)})) return;
-  if (name.empty()) return data.ui.Message(kNameMissing);
-  try {
-    WriteNewCard(data, dlg, number, name);
-  } catch (const std::exception& e) {
-    try {
-      data.Skl0000.Close();
-    } catch (const std::exception&) {
-    }
-    data.ui.Error(kNotWritten + e.what());
-  }
+  dlg.OnZapis = [&] { return SaveNewCard(data, dlg); };
+  dlg.exec();
 }
 
 void EditCardCommand(TData& data, QWidget* mainWindow) {
   TDbfTable& sor = data.Sor0000;
   if (sor.IsEmpty()) return;
+  // The card as the file holds it now, not as it was read when the table
+  // last moved to it.
+  sor.SetRecNo(sor.RecNo());
   TSorEdit dlg(data, mainWindow);
   CentreOver(&dlg, mainWindow);
   dlg.SetMode(TSorEdit::Mode::Edit);
@@ -183,14 +337,7 @@ void EditCardCommand(TData& data, QWidget* mainWindow) {
   dlg.Edit(24)->SetFloatValue(sor.FieldByName("SOR_OTV").AsFloat());
   dlg.Vyrazeno->setChecked(sor.FieldByName("SOR_OLD").AsBoolean());
   dlg.Komisni->setChecked(sor.FieldByName("SOR_KOM").AsBoolean());
-  if (dlg.exec() != QDialog::Accepted) return;
-
-  // A card without a name would reach every shop that way.
-  if (TrimBlanks(dlg.Edit(3)->Text().toStdString()).empty()) return data.ui.Message(kNameMissing);
-  if (!data.LockRecordWithRetry(sor)) return;
-  try {
-    WriteChangedCard(data, dlg);
-  } catch (const std::exception& e) {
-    data.ui.Error(kNotWritten + e.what());
-  }
+  const std::vector<TValue> shown = WrittenValues(sor);
+  dlg.OnZapis = [&] { return SaveChangedCard(data, dlg, shown); };
+  dlg.exec();
 }

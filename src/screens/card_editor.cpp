@@ -9,6 +9,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "controls/edit_orvet.h"
 #include "controls/key_translation.h"
@@ -27,6 +28,11 @@ constexpr int kLabelLeft = 12;
 constexpr int kEditLeft = 228;
 constexpr int kRowTop = 12;
 constexpr int kRowHeight = 28;
+
+// The Tab order of the window after its buttons: the fields EditOrvet<n>,
+// the check boxes (-1 to -3) and "Varianty NC " (-4).
+constexpr int kTabOrder[] = {1,  3,  2,  5,  6,  7,  8,  20, 4,  9,  10, 11, 19, -1,
+                             -2, -3, 22, 23, 24, 12, -4, 13, 14, 15, 16, 17, 18, 21};
 
 // Check boxes take Enter as Tab.
 class EnterAsTab : public QObject {
@@ -64,7 +70,7 @@ TSorEdit::TSorEdit(TData& data, QWidget* parent) : QDialog(parent, BareDialogFla
   ZapisButton->setObjectName(QStringLiteral("Zapis"));
   for (QPushButton* b : {StornoButton, ZapisButton}) b->setAutoDefault(true);
   connect(StornoButton, &QPushButton::clicked, this, &QDialog::reject);
-  connect(ZapisButton, &QPushButton::clicked, this, &QDialog::accept);
+  connect(ZapisButton, &QPushButton::clicked, this, &TSorEdit::ZapisClick);
 
   PageControl1 = new QTabWidget;
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -121,10 +127,9 @@ TSorEdit::TSorEdit(TData& data, QWidget* parent) : QDialog(parent, BareDialogFla
   AddField(prices, 21, 6, "Max.sleva v % od ceník. ceny", ttString, 0, 65, "99.99");
 
   // The Tab order of the window.
-  const int order[] = {1, 3, 2, 5, 6, 7, 8, 20, 4, 9, 10, 11, 19, -1, -2, -3, 22, 23, 24, 12, -4, 13, 14, 15, 16, 17, 18, 21};
   QWidget* previous = ZapisButton;
   setTabOrder(StornoButton, ZapisButton);
-  for (int n : order) {
+  for (int n : kTabOrder) {
     QWidget* w = n == -1 ? static_cast<QWidget*>(SkladovaPolozka)
                  : n == -2 ? static_cast<QWidget*>(Vyrazeno)
                  : n == -3 ? static_cast<QWidget*>(Komisni)
@@ -221,22 +226,64 @@ bool TSorEdit::FormKeyDown(int key, Qt::KeyboardModifiers) {
 }
 
 void TSorEdit::EditOrvet1Exit() {
+  // The user is cancelling: no check. The user is pressing "Zapiš": its
+  // own check follows at once, with the same messages, shown once.
+  if (StornoButton->hasFocus() || ZapisButton->hasFocus()) {
+    data_.Sor0000.SelectTag("KAV");
+    return;
+  }
+  CheckNumber();
+}
+
+bool TSorEdit::CheckNumber() {
   TDbfTable& cards = data_.Sor0000;
   const long recno = cards.RecNo();
   cards.SelectTag("KAV");
-  // The user is cancelling: no check.
-  if (StornoButton->hasFocus()) return;
   const std::string number = TrimBlanks(Edit(1)->Text().toStdString());
+  bool valid = true;
+  auto refuse = [&] {
+    valid = false;
+    FocusField(1);
+  };
   if (number.size() != 6) {
     data_.ui.Error("Číslo není šestimístné !");
-    Edit(1)->setFocus(Qt::OtherFocusReason);
+    refuse();
+  } else if (!std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    // A card number of letters would reach every shop's till.
+    data_.ui.Error("Číslo karty smí obsahovat jen číslice !");
+    refuse();
   }
+  // The seek runs whatever the length, as it always has.
   if (cards.SeekKeyValues({TValue(number)})) {
     data_.ui.Message("Toto číslo již existuje !");
-    Edit(1)->setFocus(Qt::OtherFocusReason);
+    refuse();
   } else if (recno > 0) {
     cards.SetRecNo(recno);
   }
+  return valid;
+}
+
+void TSorEdit::ZapisClick() {
+  bool done = true;
+  if (OnZapis && !ReportErrors(data_.ui, [&] { done = OnZapis(); })) done = false;
+  if (done) accept();
+}
+
+void TSorEdit::FocusField(int n) {
+  PageControl1->setCurrentWidget(Edit(n)->parentWidget());
+  Edit(n)->setFocus(Qt::OtherFocusReason);
+}
+
+QString TSorEdit::Label(int n) const { return captions_.at(n)->text().trimmed(); }
+
+const std::vector<int>& TSorEdit::FieldOrder() {
+  static const std::vector<int> order = [] {
+    std::vector<int> fields;
+    for (int n : kTabOrder)
+      if (n > 0) fields.push_back(n);
+    return fields;
+  }();
+  return order;
 }
 
 void TSorEdit::EditOrvet4Exit() {

@@ -11,9 +11,15 @@
 // opens its list; its button opens the list on the code's row. A table that
 // cannot be read in a lookup, the number check or "Varianty NC " is shown
 // with the error's own text; the editor stays open as it was.
+//
+// "Zapiš" asks the command first (OnZapis): the command checks and writes
+// the card while the editor is still open, and the editor closes only when
+// it is done, so a refused value costs the user one field, not the card.
 
 #include <QDialog>
 #include <array>
+#include <functional>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -48,6 +54,23 @@ class TSorEdit : public QDialog {
   void CodeClickButton(TEditOrvet* field);   // EditOrvet2ClickButton and its siblings
   void CodeTabExit(TEditOrvet* field);       // EditOrvet2TabExit and its siblings
   void Button1Click();      // "Varianty NC "
+  void ZapisClick();        // "Zapiš": closes with OK when OnZapis agrees
+
+  // Run by "Zapiš"; the editor closes with OK only when it returns true (a
+  // refusal has shown its message and put the focus on the field). An error
+  // it raises is shown with its own text and the editor stays open.
+  std::function<bool()> OnZapis;
+
+  // The card number check: exactly 6 characters, digits only, and no card
+  // of that number in Sor0000 (tag KAV). A failed check shows its message
+  // and puts the focus back on the number; false then.
+  bool CheckNumber();
+  // Shows the page of field EditOrvet<n> and puts the focus on it.
+  void FocusField(int n);
+  // The label of field EditOrvet<n>, without the blanks around it.
+  QString Label(int n) const;
+  // The numbers n of the fields EditOrvet<n> in the window's Tab order.
+  static const std::vector<int>& FieldOrder();
 
   // The edit of the field EditOrvet<n> (1 to 24).
   TEditOrvet* Edit(int n) const { return edits_.at(n); }

@@ -16,25 +16,31 @@ QString FieldText(const TField& field) {
   }
 }
 
-void SetFieldText(TField& field, const QString& text) {
+TFieldText ParseFieldText(const TField& field, const QString& text) {
   const bool empty = text.trimmed().isEmpty();
   switch (field.DataType()) {
     case TFieldType::Float:
     case TFieldType::Currency: {
-      if (empty) return field.Clear();
+      if (empty) return {};
       std::optional<double> value = ParseFloat(text.trimmed(), LocaleSettings());
-      if (!value) throw EDatabaseError("'" + text.toStdString() + "' není platné číslo !");
-      return field.SetAsFloat(*value);
+      if (!value) return {{}, "'" + text.toStdString() + "' není platné číslo !"};
+      return {*value, {}};
     }
     case TFieldType::Smallint:
     case TFieldType::Integer:
     case TFieldType::Largeint: {
-      if (empty) return field.Clear();
+      if (empty) return {};
       std::optional<int> value = ParseInteger(text.trimmed());
-      if (!value) throw EDatabaseError("'" + text.toStdString() + "' není platné celé číslo !");
-      return field.SetAsInteger(*value);
+      if (!value) return {{}, "'" + text.toStdString() + "' není platné celé číslo !"};
+      return {int64_t{*value}, {}};
     }
     default:
-      field.SetAsString(text.toStdString());
+      return {text.toStdString(), {}};
   }
+}
+
+void SetFieldText(TField& field, const QString& text) {
+  TFieldText parsed = ParseFieldText(field, text);
+  if (!parsed.error.empty()) throw EDatabaseError(parsed.error);
+  field.SetValue(parsed.value);
 }

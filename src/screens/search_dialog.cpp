@@ -155,13 +155,13 @@ void TSorHle::BitBtn1Click() {
       cards.SetIndexName(k.tag);
       std::string text = TrimBlanks(VEdit1->Text().toStdString());
       if (k.upper) text = LocaleUpper(text);
-      cards.SeekKey(text, false, true);
+      outcome_ = cards.SeekKey(text, false, true) ? TSearchOutcome::Found : TSearchOutcome::Nearest;
     }
   });
   accept();
 }
 
-void SearchCommand(TData& data, QWidget* mainWindow) {
+TSearchOutcome SearchCommand(TData& data, QWidget* mainWindow) {
   TSorHle dialog(data, mainWindow);
   if (mainWindow) {
     QRect frame = dialog.frameGeometry();
@@ -169,4 +169,5 @@ void SearchCommand(TData& data, QWidget* mainWindow) {
     dialog.move(frame.topLeft());
   }
   dialog.exec();
+  return dialog.Outcome();
 }

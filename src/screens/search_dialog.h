@@ -15,6 +15,11 @@ class TData;
 class TKeyPreview;
 class TVEdit;
 
+// What a search did: none made (closed without one, or an error ended it),
+// a card whose key begins with the text found, or none such (the table
+// stands on the next card in the order, or on the last one).
+enum class TSearchOutcome { NotSearched, Found, Nearest };
+
 class TSorHle : public QDialog {
   Q_OBJECT
 
@@ -36,6 +41,8 @@ class TSorHle : public QDialog {
   QPushButton* BitBtn1;   // "&Hledej"
   QPushButton* BitBtn2;   // "Storno"
 
+  TSearchOutcome Outcome() const { return outcome_; }
+
  protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,7 +50,8 @@ class TSorHle : public QDialog {
  private:
   TData& data_;
   TKeyPreview* preview_;
+  TSearchOutcome outcome_ = TSearchOutcome::NotSearched;
 };
 
 // The main window's "F5 Hledej": the search dialog over `mainWindow`.
-void SearchCommand(TData& data, QWidget* mainWindow);
+TSearchOutcome SearchCommand(TData& data, QWidget* mainWindow);

@@ -96,7 +96,8 @@ TEST_F(MainCommandsTest, ImportFromTheMenuTakesTheDemoImportSet) {
 
   w.Importnovchvariant1->trigger();
 
-  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_EQ(ui_.Texts(), std::vector<std::string>{"Importováno variant: 1, změněno cen: 1"});
+  EXPECT_EQ(w.OrderPane->text(), QString::fromUtf8("Řazeno podle: čísla karty"));
   EXPECT_EQ(count("SKL0000.DBF"), variants + 1);
   EXPECT_EQ(data_.Sor0000.CurrentTagName(), "KAV");
   EXPECT_EQ(Cell(w, 0, 0), "000100");
@@ -104,8 +105,9 @@ TEST_F(MainCommandsTest, ImportFromTheMenuTakesTheDemoImportSet) {
   EXPECT_EQ(ui_.progressWindows[0]->positions, std::vector<int>{100});
 }
 
-// "F10 Přenos" runs the transfer: the grid is detached for the walk and
-// shows the stores' stock afterwards, standing on the last card, focused.
+// "F10 Přenos" runs the transfer: the grid is detached for the walk (off,
+// with its titles and the rows it showed) and shows the stores' stock
+// afterwards, standing on the last card, focused.
 TEST_F(MainCommandsTest, TransferFromTheButtonFillsTheStoreColumns) {
   std::vector<std::pair<std::string, int64_t>> before;
   {
@@ -121,10 +123,28 @@ TEST_F(MainCommandsTest, TransferFromTheButtonFillsTheStoreColumns) {
   w.show();
   int resets = 0;
   QObject::connect(w.DBGrid1->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+  QAbstractItemModel* grid = w.DBGrid1->model();
+  const QString firstRow = Cell(w, 0, 1);
+  struct During {
+    bool gridOn = true;
+    QStringList titles;
+    int rows = 0;
+    QString firstRow;
+  } during;
+  ui_.onProcessEvents = [&] {
+    if (!during.titles.isEmpty()) return;
+    during = {w.DBGrid1->isEnabled(), {}, grid->rowCount(), Cell(w, 0, 1)};
+    for (int c = 0; c < 3; ++c) during.titles << grid->headerData(c, Qt::Horizontal).toString();
+  };
   w.Button5->click();
+  EXPECT_FALSE(during.gridOn);
+  EXPECT_EQ(during.titles, (QStringList{"Karta", QString::fromUtf8("Název"), QString::fromUtf8("PC Ceník A")}));
+  EXPECT_EQ(during.rows, 30);
+  EXPECT_EQ(during.firstRow, firstRow);
+  EXPECT_TRUE(w.DBGrid1->isEnabled());
   // The demo's second store has no card table.
   EXPECT_EQ(ui_.Texts(), std::vector<std::string>{"Soubor " + dir_.Path() + "/stores/PROD2/Sor0002dbf  nebyl nalezen ! "});
-  EXPECT_EQ(resets, 2);  // detached, attached again
+  EXPECT_EQ(resets, 1);  // attached again
   EXPECT_EQ(w.DataSor0000.DataSet(), &data_.Sor0000);
   EXPECT_EQ(w.focusWidget(), w.DBGrid1);
   EXPECT_TRUE(data_.Sor0000.Eof() || data_.Sor0000.RecNo() == data_.Sor0000.RecordCount());

@@ -107,9 +107,10 @@ TEST_F(MainWindowTest, WindowToolbarAndStatusBar) {
   // The grid fills the rest above the status bar.
   EXPECT_EQ(w.DBGrid1->geometry().top(), 41);
   EXPECT_EQ(w.DBGrid1->width(), 792);
-  const QLabel* panes[] = {w.UserPane, w.CapsLockPane, w.NumLockPane, w.ClockPane};
-  EXPECT_EQ(w.UserPane->width(), 538);
-  for (int i = 1; i < 4; ++i) EXPECT_GT(panes[i]->x(), panes[i - 1]->x());
+  // The text panes (user, order, search) take 538 pixels together.
+  const QLabel* panes[] = {w.UserPane, w.OrderPane, w.SearchPane, w.CapsLockPane, w.NumLockPane, w.ClockPane};
+  EXPECT_EQ(w.CapsLockPane->x() - w.UserPane->x(), 538 + 2);
+  for (int i = 1; i < 6; ++i) EXPECT_GT(panes[i]->x(), panes[i - 1]->x());
   QPoint clockRight = w.ClockPane->mapTo(w.centralWidget(), QPoint(w.ClockPane->width(), 0));
   EXPECT_EQ(clockRight.x(), 792);
   EXPECT_GE(w.UserPane->mapTo(w.centralWidget(), QPoint(0, 0)).y(), w.DBGrid1->geometry().bottom());

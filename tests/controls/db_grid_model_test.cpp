@@ -157,13 +157,49 @@ TEST_F(GridModelTest, ReattachingIsOneReset) {
   EXPECT_EQ(resets.count(), 1);
   EXPECT_EQ(model.CurrentRow(), 1);
 
-  // Another table object for the data source: one reset as well.
+  // A table object attached again: one reset as well.
   source_.SetDataSet(nullptr);
-  EXPECT_EQ(resets.count(), 2);
-  EXPECT_EQ(model.rowCount(), 0);
   source_.SetDataSet(&table_);
-  EXPECT_EQ(resets.count(), 3);
+  EXPECT_EQ(resets.count(), 2);
   EXPECT_EQ(model.rowCount(), 3);
+}
+
+// The data source detached from its table object while a long command
+// walks the table: the titles and the rows shown stay (no raw field names,
+// no empty rows), however the view repainted before and repaints meanwhile
+// (part of it, as a moved selection repaints two rows); attaching again
+// reads the table afresh.
+TEST_F(GridModelTest, DetachedKeepsItsTitlesAndTheRowsItShowed) {
+  TDBGridModel model(source_, Columns());
+  const std::vector<QString> shown = {Text(model, 0, 1), Text(model, 1, 1), Text(model, 2, 1)};
+  ASSERT_EQ(shown, (std::vector<QString>{"Šroubovák", "Kladivo", "Pilka"}));
+  for (int pass = 0; pass < 3; ++pass) {
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Text(model, 0, 1), "Šroubovák");
+  }
+  QCoreApplication::processEvents();
+  QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+
+  source_.SetDataSet(nullptr);
+  table_.Last();   // the command moves and writes the table meanwhile
+  table_.Edit();
+  table_.FieldByName("NAZ").SetAsString("Pilka ruční");
+  table_.Post();
+  // Repaints of part of the grid only, between passes of the event loop.
+  for (int pass = 0; pass < 3; ++pass) {
+    EXPECT_EQ(Text(model, 0, 1), "Šroubovák");
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(resets.count(), 0);
+  EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Karta");
+  EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Název");
+  EXPECT_EQ(model.rowCount(), 3);
+  EXPECT_EQ((std::vector<QString>{Text(model, 0, 1), Text(model, 1, 1), Text(model, 2, 1)}), shown);
+
+  source_.SetDataSet(&table_);
+  EXPECT_EQ(resets.count(), 1);
+  EXPECT_EQ(Text(model, 2, 1), "Pilka ruční");
+  EXPECT_EQ(model.CurrentRow(), 2);
 }
 
 TEST_F(GridModelTest, ClosedTableHasNoRows) {

@@ -52,6 +52,19 @@ TEST_F(GridViewTest, ReadOnlyRowGridWithTitlesAndWidths) {
   EXPECT_LT(grid.columnWidth(0), fm.horizontalAdvance(QString(8, '0')) + textMargins);
 }
 
+// Detached from its table object, the grid is off (greyed) with its
+// titles; attached again, it is on.
+TEST_F(GridViewTest, ADetachedGridIsOffAndKeepsItsTitles) {
+  TDBGrid grid(source_, GridColumns());
+  grid.show();
+  source_.SetDataSet(nullptr);
+  EXPECT_FALSE(grid.isEnabled());
+  EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal).toString(), "Název");
+  EXPECT_EQ(grid.model()->rowCount(), 3);
+  source_.SetDataSet(&table_);
+  EXPECT_TRUE(grid.isEnabled());
+}
+
 TEST_F(GridViewTest, RowIndicatorMarksTheCurrentRow) {
   TDBGrid grid(source_, GridColumns());
   grid.resize(400, 200);

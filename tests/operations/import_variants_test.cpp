@@ -81,7 +81,8 @@ TEST_F(ImportVariantsTest, TakesPricesOfCardsInBothTablesAndAppendsOnlyNewVarian
   ASSERT_TRUE(cardsOpen.Open() && variantsOpen.Open());
   ImportNewVariants(data_);
 
-  EXPECT_EQ(ui_.messages, std::vector<RecordedMessage>{});
+  EXPECT_EQ(ui_.messages,
+            (std::vector<RecordedMessage>{{RecordedMessage::Message, "Importováno variant: 2, změněno cen: 2"}}));
   std::map<std::string, std::vector<double>> prices = MasterPrices();
   EXPECT_EQ(prices.size(), 3u) << "no card is created";
   EXPECT_EQ(prices["000001"], Prices(110));
@@ -122,6 +123,30 @@ TEST_F(ImportVariantsTest, TakesPricesOfCardsInBothTablesAndAppendsOnlyNewVarian
   EXPECT_FALSE(data_.Sortiment.Active());
   EXPECT_EQ(data_.Sklad.TableName().substr(0, 7), "Skl0001");
   EXPECT_EQ(data_.Sortiment.DatabaseName(), data_.ImportPath);
+}
+
+// What the end message counts: a variant appended, and a card whose prices
+// change (once, however many of its variants are imported); cards whose
+// prices are already the import's are no change. The same import again has
+// nothing to do and says so.
+TEST_F(ImportVariantsTest, TheEndMessageSaysWhatTheImportDid) {
+  WriteImport({{"000001", 110}, {"000002", 20}, {"000003", 30}},
+              {{"000001", "000", 55}, {"000001", "005", 56}, {"000002", "000", 77}, {"000003", "000", 33}});
+  StartUp();
+  const std::string nothing = "Nebylo co importovat: žádná nová varianta ani změněná cena.";
+  struct Run {
+    std::vector<std::string> messages;
+    int variants, cards;
+  };
+  for (const Run& run : {Run{{"Importováno variant: 2, změněno cen: 1"}, 2, 1}, Run{{nothing}, 0, 0}}) {
+    ui_.Clear();
+    std::optional<TImportCounts> counts = ImportNewVariants(data_);
+    ASSERT_TRUE(counts.has_value());
+    EXPECT_EQ(counts->variantsAdded, run.variants);
+    EXPECT_EQ(counts->cardsRepriced, run.cards);
+    EXPECT_EQ(ui_.Texts(), run.messages);
+  }
+  EXPECT_EQ(MasterPrices()["000001"], Prices(110));
 }
 
 // Failures before any row is read: one message, nothing written, the
@@ -170,7 +195,8 @@ TEST_F(ImportVariantsTest, AnEmptyImportTableWritesNothingAndNeverShowsTheWindow
   WriteImport({{"000001", 110}}, {});
   StartUp();
   ImportNewVariants(data_);
-  EXPECT_EQ(ui_.messages, std::vector<RecordedMessage>{});
+  EXPECT_EQ(ui_.messages, (std::vector<RecordedMessage>{
+                              {RecordedMessage::Message, "Nebylo co importovat: žádná nová varianta ani změněná cena."}}));
   EXPECT_EQ(MasterPrices()["000001"], Prices(10));
   ASSERT_EQ(ui_.progressWindows.size(), 1u);
   EXPECT_EQ(ui_.progressWindows[0]->shows, 0);

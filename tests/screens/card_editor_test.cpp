@@ -1,61 +1,15 @@
 // The card editor through the main window's F2 and F4 on the demo data:
-// what lands in the card and variant files, the number check, the code
-// lookups, the page turns, the lock of an edited card, a failed save, and
-// tables a shop holds.
+// what lands in the card and variant files, the proposed number and its
+// check, the code lookups, the page turns, and tables a shop holds.
 
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
-#include <QTabWidget>
-
+#include "card_editor_fixture.h"
 #include "controls/edit_button.h"
-#include "controls/edit_orvet.h"
-#include "screen_test.h"
-#include "screens/card_editor.h"
 #include "support/fake_platform.h"
-#include "support/lock_holder.h"
 #include "xbase/lock_protocol.h"
 
 namespace {
-
-const std::vector<std::string> kCardFields = {"SOR_KAV", "SOR_NAC", "SOR_VYR", "SOR_DAN", "SOR_MJE", "SOR_PC1",
-                                              "SOR_SKL", "SOR_S01", "SOR_OTV", "SOR_SLE"};
-
-// A shop program that has the file open alone.
-class ExclusiveOpenHolder : public ChildHolder {
- public:
-  explicit ExclusiveOpenHolder(const std::string& path)
-      : ChildHolder(path, -1, [](int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }) {}
-};
-
-class CardEditorTest : public ScreenTest {
- protected:
-  // Runs F2 (or F4) with `script` in the editor.
-  void Command(Qt::Key key, std::function<void(TSorEdit*)> script) {
-    OnModal([script](QWidget* w) { script(static_cast<TSorEdit*>(w)); });
-    window_->DBGrid1->setFocus();
-    QTest::keyClick(window_->DBGrid1, key);
-  }
-  static void SetFields(TSorEdit* e, const std::vector<std::pair<int, QString>>& texts) {
-    for (const auto& [n, text] : texts) e->Edit(n)->setText(text);
-  }
-  static std::vector<std::pair<int, QString>> ValidNewCard() {
-    return {{1, "777777"}, {3, QString::fromUtf8("Nová karta")}, {2, "001"}, {13, "12,5"}, {14, "99,9"}};
-  }
-  std::vector<std::string> CardRow(const std::string& kav) {
-    for (auto& row : Rows("SOR0000.DBF", kCardFields))
-      if (row[0] == kav) return row;
-    return {};
-  }
-  std::vector<std::vector<std::string>> VariantsOf(const std::string& kav) {
-    std::vector<std::vector<std::string>> out;
-    for (auto& row : Rows("SKL0000.DBF", {"SKL_KAV", "SKL_IND", "SKL_SNC", "SKL_MEN", "SKL_KUR", "SKL_POZ"}))
-      if (row[0] == kav) out.push_back(row);
-    return out;
-  }
-  std::string Current() { return data_.Sor0000.FieldByName("SOR_KAV").AsString(); }
-  std::string FirstCard() { return Rows("SOR0000.DBF", {"SOR_KAV"}).front()[0]; }
-};
 
 TEST_F(CardEditorTest, NewCardIsWrittenWithItsFirstVariant) {
   const long cards = RecordCount("SOR0000.DBF");
@@ -106,7 +60,8 @@ TEST_F(CardEditorTest, NewCardWhoseNumberHasVariant01GetsNoSecondOne) {
   EXPECT_EQ(VariantsOf("888888")[0][5], "dřív");
 }
 
-// The number check when the number is left, and a save that then writes nothing.
+// The number check when the number is left, and again by "Zapiš": the
+// editor stays open on the number and nothing is written.
 TEST_F(CardEditorTest, CardNumberCheck) {
   struct Case {
     std::string number;
@@ -116,12 +71,14 @@ TEST_F(CardEditorTest, CardNumberCheck) {
   const std::string existing = FirstCard();
   for (const Case& c : {Case{"12345", false, {{RecordedMessage::Error, "Číslo není šestimístné !"}}},
                         Case{existing, false, {{RecordedMessage::Message, "Toto číslo již existuje !"}}},
+                        Case{"12a45b", false, {{RecordedMessage::Error, "Číslo karty smí obsahovat jen číslice !"}}},
                         Case{"12345", true, {}}}) {
     SCOPED_TRACE(c.number);
     ui_.Clear();
     const long cards = RecordCount("SOR0000.DBF");
-    bool focusKept = false;
-    std::vector<RecordedMessage> shown;
+    bool focusKept = false, openAfterZapis = false;
+    QString focusAfterZapis;
+    std::vector<RecordedMessage> byTab, byZapis;
     Command(Qt::Key_F2, [&](TSorEdit* e) {
       Type(QString::fromStdString(c.number));
       if (c.byStorno) {
@@ -130,16 +87,79 @@ TEST_F(CardEditorTest, CardNumberCheck) {
       }
       Press(Qt::Key_Tab);
       focusKept = Focused() == "EditOrvet1";
-      shown = ui_.messages;
+      byTab = std::exchange(ui_.messages, {});
       e->Edit(3)->setText("Jméno");
+      e->PageControl1->setCurrentIndex(2);
+      e->Edit(14)->setFocus();
       Click(e->ZapisButton);
+      byZapis = ui_.messages;
+      openAfterZapis = e->isVisible();
+      focusAfterZapis = Focused();
+      Press(Qt::Key_Escape);
     });
-    if (c.byStorno) EXPECT_TRUE(ui_.messages.empty());
-    else EXPECT_EQ(shown, c.messages);
-    if (!c.byStorno) {
+    if (c.byStorno) {
+      EXPECT_TRUE(ui_.messages.empty());
+    } else {
+      EXPECT_EQ(byTab, c.messages);
       EXPECT_TRUE(focusKept);
+      EXPECT_EQ(byZapis, c.messages);
+      EXPECT_TRUE(openAfterZapis);
+      EXPECT_EQ(focusAfterZapis, "EditOrvet1");
     }
     EXPECT_EQ(RecordCount("SOR0000.DBF"), cards);
+  }
+}
+
+// "Zapiš" clicked straight from a wrong number shows its message once.
+TEST_F(CardEditorTest, ZapisFromAWrongNumberShowsItsMessageOnce) {
+  bool open = false;
+  Command(Qt::Key_F2, [&](TSorEdit* e) {
+    Type("12a45b");
+    e->Edit(3)->setText("Jméno");
+    Click(e->ZapisButton);
+    open = e->isVisible();
+    Press(Qt::Key_Escape);
+  });
+  EXPECT_TRUE(open);
+  EXPECT_EQ(ui_.Texts(), std::vector<std::string>{"Číslo karty smí obsahovat jen číslice !"});
+}
+
+// F2 proposes the highest six-digit card number + 1, whatever other card
+// numbers the catalogue holds; the user types over it.
+TEST_F(CardEditorTest, NewCardProposesTheNextFreeNumber) {
+  std::string highest;
+  for (const auto& row : Rows("SOR0000.DBF", {"SOR_KAV"})) highest = std::max(highest, row[0]);
+  const std::string next = std::to_string(std::stol(highest) + 1);
+  struct Case {
+    std::vector<std::string> added;   // cards appended before F2
+    std::string proposed;
+  };
+  const Case cases[] = {
+      {{}, std::string(6 - next.size(), '0') + next},
+      {{"ABCDEF", "12a45b", " 12345", "99999x"}, std::string(6 - next.size(), '0') + next},
+      {{"999999"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.proposed);
+    TDbfTable& sor = data_.Sor0000;
+    const long recno = sor.RecNo();
+    for (const std::string& kav : c.added) {
+      sor.Append();
+      sor.FieldByName("SOR_KAV").SetAsString(kav);
+      sor.Post();
+    }
+    sor.SetRecNo(recno);
+    QString proposed, typed;
+    Command(Qt::Key_F2, [&](TSorEdit* e) {
+      proposed = e->Edit(1)->text();
+      Type("777777");
+      typed = e->Edit(1)->text();
+      Press(Qt::Key_Escape);
+    });
+    EXPECT_EQ(proposed.toStdString(), c.proposed);
+    EXPECT_EQ(typed, "777777");
+    EXPECT_EQ(sor.RecNo(), recno);   // the grid did not move
+    EXPECT_EQ(sor.CurrentTagName(), "KAV");
   }
 }
 
@@ -264,107 +284,6 @@ TEST_F(CardEditorTest, EditingACardWithDecimalsInItsVatRateAndItsVariants) {
   EXPECT_EQ(variantsCaption.toStdString(), "Přehled variant karty " + card);
   EXPECT_TRUE(editorStillOpen);
   EXPECT_EQ(CardRow(card).at(3), "19.5");
-  EXPECT_FALSE(data_.Skl0000.Active());
-}
-
-TEST_F(CardEditorTest, ACardLockedByAShopIsNotChanged) {
-  const std::string card = FirstCard();
-  const std::vector<std::string> before = CardRow(card);
-  XbDbfFile f;
-  f.Open(data_.DataFile("SOR0000.DBF"), XbDbfFile::Options{});
-  const XbLockRegion region =
-      RecordLockRegion(TXbLockProtocol::ClipLock, data_.Sor0000.RecNo(), true, f.HeaderLength(), f.RecordLength());
-  f.Close();
-  LockHolder shop(data_.DataFile("SOR0000.DBF"), region.offset, region.length, -1);
-  ASSERT_TRUE(shop.Locked());
-  Command(Qt::Key_F4, [](TSorEdit* e) {
-    e->Edit(3)->setText("Změna");
-    Click(e->ZapisButton);
-  });
-  EXPECT_EQ(ui_.Texts(), std::vector<std::string>{"Nelze zamknout zaznam v tabulce " + data_.Sor0000.TableName()});
-  EXPECT_EQ(CardRow(card), before);
-}
-
-// A number field given a text that is no number ends the save: the error is
-// shown with its own text and the card that was not posted is dropped.
-TEST_F(CardEditorTest, AFailedSaveIsShownAndLeavesNothingHalfWritten) {
-  const long cards = RecordCount("SOR0000.DBF");
-  Command(Qt::Key_F2, [](TSorEdit* e) {
-    SetFields(e, ValidNewCard());
-    e->Edit(7)->setText("1,2,3");   // "Objem v m3": no check while typed
-    Click(e->ZapisButton);
-  });
-  EXPECT_EQ(ui_.Texts(), std::vector<std::string>{"Karta nebyla zapsána: '1,2,3' není platné číslo !"});
-  EXPECT_EQ(RecordCount("SOR0000.DBF"), cards);
-  EXPECT_EQ(data_.Sor0000.State(), TDataSetState::Browse);
-  EXPECT_FALSE(data_.Skl0000.Active());
-}
-
-// Bad values in the editor's fields, typed as a user types them: each save
-// ends with a message and leaves the card and variant files as they were.
-TEST_F(CardEditorTest, BadValuesWriteNothing) {
-  const std::vector<std::string> files = {"SOR0000.DBF", "SOR0000.CDX", "SKL0000.DBF", "SKL0000.CDX"};
-  const std::string notWritten = "Karta nebyla zapsána: ";
-  const std::string noName = "Název položky není vyplněn, karta nebyla zapsána !";
-  struct Case {
-    const char* what;
-    Qt::Key command;                              // F2 new card, F4 edit
-    std::vector<std::pair<int, QString>> typed;   // field, text typed into it
-    std::vector<std::string> messages;            // the data module's boxes
-    std::vector<std::string> controlBoxes;        // the controls' boxes
-  };
-  const Case cases[] = {
-      {"new card without a name", Qt::Key_F2, {{1, "777771"}, {13, "1"}}, {noName}, {}},
-      {"new card with a name of blanks", Qt::Key_F2, {{1, "777771"}, {3, "   "}, {13, "1"}}, {noName}, {}},
-      {"name deleted from an existing card", Qt::Key_F4, {{3, ""}}, {noName}, {}},
-      {"volume of two signs", Qt::Key_F2, {{1, "777772"}, {3, "Karta"}, {13, "1"}, {7, "1-2"}},
-       {notWritten + "'1-2' není platné číslo !"}, {}},
-      {"maximum discount of letters", Qt::Key_F2, {{1, "777773"}, {3, "Karta"}, {13, "1"}, {21, "hodně"}},
-       {notWritten + "'hodně' není platné číslo !"}, {}},
-      {"price A of an existing card with two decimal commas", Qt::Key_F4, {{14, "1,2,3"}},
-       {notWritten + "'1,2,3' není platné číslo !"}, {}},
-      {"VAT rate wider than its column", Qt::Key_F2, {{1, "777774"}, {3, "Karta"}, {13, "1"}, {5, "123456"}},
-       {notWritten + "numeric value too big in field SOR_DAN - 123456.0"}, {}},
-      {"weight of an existing card wider than its column", Qt::Key_F4, {{8, "12345678901"}},
-       {notWritten + "numeric value too big in field SOR_HMO - 12345678901.000"}, {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ui_.Clear();
-    controlMessages.clear();
-    data_.Sor0000.First();
-    const std::vector<std::string> before = Bytes(files);
-    Command(c.command, [&](TSorEdit* e) {
-      for (const auto& [n, text] : c.typed) {
-        e->PageControl1->setCurrentWidget(e->Edit(n)->parentWidget());
-        e->Edit(n)->setFocus();
-        e->Edit(n)->selectAll();
-        Press(Qt::Key_Backspace);
-        Type(text);
-      }
-      Click(e->ZapisButton);
-    });
-    EXPECT_EQ(ui_.Texts(), c.messages);
-    EXPECT_EQ(ControlTexts(), c.controlBoxes);
-    EXPECT_TRUE(Bytes(files) == before);
-    EXPECT_EQ(data_.Sor0000.State(), TDataSetState::Browse);
-    EXPECT_FALSE(data_.Skl0000.Active());
-  }
-}
-
-// A store code whose variant index file is not there: the card is not
-// written without its first variant.
-TEST_F(CardEditorTest, NoCardWithoutItsVariantIndex) {
-  const std::vector<std::string> files = {"SOR0000.DBF", "SOR0000.CDX", "SKL0000.DBF", "SKL0000.CDX"};
-  const std::vector<std::string> before = Bytes(files);
-  data_.StoreCode = "9999";
-  Command(Qt::Key_F2, [](TSorEdit* e) {
-    SetFields(e, ValidNewCard());
-    Click(e->ZapisButton);
-  });
-  ASSERT_EQ(ui_.Texts().size(), 1u);
-  EXPECT_EQ(ui_.Texts()[0].rfind("Karta nebyla zapsána: ", 0), 0u) << ui_.Texts()[0];
-  EXPECT_TRUE(Bytes(files) == before);
   EXPECT_FALSE(data_.Skl0000.Active());
 }
 

@@ -1,13 +1,19 @@
 // tamorix-screens-shots DEMO_DIR OUT_DIR: opens every dialog of the card
 // maintenance screens on the demo data (made by tamorix-demo) through the
 // main window's commands and saves a picture of each into OUT_DIR, then
-// ends. For looking at the real dialogs under Xvfb; changes nothing on disk
-// (every editor is left with Esc).
+// ends. For looking at the real dialogs under Xvfb. The main window is
+// pictured after a search that found no match and detached as during the
+// transfer; the card editor refusing a value and asking about a card
+// another program changed; the end of the import. The last two write into
+// DEMO_DIR (a card's name, the demo import): run it on a copy.
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
@@ -25,6 +31,8 @@
 #include "screens/card_editor.h"
 #include "screens/code_list.h"
 #include "screens/code_list_commands.h"
+#include "screens/search_dialog.h"
+#include "controls/v_edit.h"
 
 namespace {
 
@@ -150,6 +158,106 @@ int main(int argc, char** argv) {
       Key(w, Qt::Key_Escape);
     });
     window.Button2Click();
+    runNext();
+  });
+  // A search that finds no match: the status bar says so.
+  steps.push_back([&] {
+    OnModal([&](QWidget* w) {
+      auto* search = static_cast<TSorHle*>(w);
+      search->RadioButton4->setChecked(true);   // the longest order text
+      search->VEdit1->setFocus();
+      search->VEdit1->setText("zzzz");
+      search->BitBtn1->setEnabled(true);
+      search->BitBtn1->click();
+    });
+    window.Button2Click();
+    QTimer::singleShot(300, &window, [&] {
+      Save(&window, "main-search-missed");
+      runNext();
+    });
+  });
+  // The browse view detached, as "F10 Přenos" detaches it for its walk.
+  steps.push_back([&] {
+    window.DataSor0000.SetDataSet(nullptr);
+    QTimer::singleShot(300, &window, [&] {
+      Save(&window, "main-detached");
+      window.DataSor0000.SetDataSet(&data.Sor0000);
+      runNext();
+    });
+  });
+  // The card editor refuses a volume that is no number: the box, then the
+  // editor on the field.
+  steps.push_back([&] {
+    OnModal([&](QWidget* w) {
+      auto* e = static_cast<TSorEdit*>(w);
+      Save(e, "card-new-proposed-number");
+      e->Edit(3)->setText(QString::fromUtf8("Nová karta"));
+      e->Edit(7)->setText("1,2,3");
+      OnModal([&, e](QWidget* box) {
+        Save(box, "card-refused-box");
+        Key(box, Qt::Key_Return);
+        QTimer::singleShot(300, e, [e] {
+          Save(e, "card-refused-editor");
+          e->reject();
+        });
+      });
+      e->PageControl1->setCurrentIndex(2);
+      e->ZapisButton->click();
+    });
+    window.Button1Click();
+    runNext();
+  });
+  // Another program renames the card while the editor is open.
+  steps.push_back([&] {
+    OnModal([&](QWidget* w) {
+      auto* e = static_cast<TSorEdit*>(w);
+      e->Edit(3)->setText(QString::fromUtf8("Můj název"));
+      {
+        TDbfTable other;
+        DeclareTableObject(other, "Sor0000");
+        other.SetDatabaseName(data.DataPath);
+        other.SetTableName("SOR0000");
+        other.Open();
+        other.SetRecNo(data.Sor0000.RecNo());
+        other.Edit();
+        TField& name = other.FieldByName("SOR_NAC");
+        name.SetAsString(name.AsString() == "Jiný program" ? "Jiný program 2" : "Jiný program");
+        other.Post();
+        other.Close();
+      }
+      OnModal([&, e](QWidget* box) {
+        Save(box, "card-changed-question");
+        Key(box, Qt::Key_Escape);
+        QTimer::singleShot(300, e, [e] { e->reject(); });
+      });
+      e->ZapisButton->click();
+    });
+    window.Button3Click();
+    runNext();
+  });
+  // The transfer itself, pictured while it runs (when it runs long enough).
+  steps.push_back([&] {
+    QTimer::singleShot(40, &window, [&] {
+      if (window.CommandRunning()) Save(&window, "main-during-transfer");
+    });
+    // The transfer's messages (the demo's second store has no card table)
+    // are closed as they come.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) Key(box, Qt::Key_Return);
+    });
+    closer.start(100);
+    window.Button5Click();
+    closer.stop();
+    runNext();
+  });
+  // The import of the demo import set ends with what it did.
+  steps.push_back([&] {
+    OnModal([&](QWidget* box) {
+      Save(box, "import-summary");
+      Key(box, Qt::Key_Return);
+    });
+    window.Importnovchvariant1Click();
     runNext();
   });
   steps.push_back([&] {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QRadioButton>
 
 #include "controls/v_edit.h"
@@ -156,6 +157,57 @@ TEST_F(SearchTest, BadSearchTexts) {
     }
     EXPECT_TRUE(Bytes(files) == before);
   }
+}
+
+// The status bar after a search: the order of the catalogue always, and
+// "Nenalezeno – nejbližší karta" with the warning beep when no card
+// matches (the grid still stands on the nearest card) until the grid moves.
+TEST_F(SearchTest, TheStatusBarShowsTheOrderAndAMissedSearch) {
+  int beeps = 0;
+  SetBeepHook([&beeps] { ++beeps; });
+  const QString missed = QString::fromUtf8("Nenalezeno – nejbližší karta");
+  const auto cards = Rows("SOR0000.DBF", {"SOR_KAV", "SOR_NAC"});
+  std::string highest;
+  for (const auto& c : cards) highest = std::max(highest, c[0]);
+  EXPECT_EQ(window_->OrderPane->text(), QString::fromUtf8("Řazeno podle: čísla karty"));
+  struct Case {
+    QRadioButton* TSorHle::*option;
+    QString typed;
+    bool found;
+    const char* order;
+    std::string card;   // where the grid stands afterwards (empty: not checked)
+  };
+  const Case cases[] = {
+      {&TSorHle::RadioButton2, QString::fromStdString(cards[3][0]), true, "čísla karty", cards[3][0]},
+      {&TSorHle::RadioButton2, "999999", false, "čísla karty", highest},
+      {&TSorHle::RadioButton1, QString::fromStdString(cards[7][1]).left(3).toLower(), true, "názvu", ""},
+      {&TSorHle::RadioButton1, "zzzzzz", false, "názvu", ""},
+      {&TSorHle::RadioButton3, "123456,78", false, "prodejní ceny A", ""},
+      {&TSorHle::RadioButton4, "ZZZ", false, "kódu dodavatele", ""},
+      {&TSorHle::RadioButton5, "ZZZ", false, "kódu výrobce", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    beeps = 0;
+    Search([&](TSorHle* d) {
+      QRadioButton* option = d->*c.option;
+      option->setFocus();
+      option->setChecked(true);
+      Press(Qt::Key_Return);
+      Type(c.typed);
+      Press(Qt::Key_Return);
+    });
+    EXPECT_EQ(window_->OrderPane->text(), QString::fromUtf8("Řazeno podle: ") + QString::fromUtf8(c.order));
+    EXPECT_EQ(window_->SearchPane->text(), c.found ? QString() : missed);
+    EXPECT_EQ(beeps, c.found ? 0 : 1);
+    if (!c.card.empty()) {
+      EXPECT_EQ(Current("SOR_KAV"), c.card);
+    }
+  }
+  // The grid moves: the miss is no longer news.
+  QTest::keyClick(window_->DBGrid1, Qt::Key_Up);
+  EXPECT_EQ(window_->SearchPane->text(), QString());
+  EXPECT_TRUE(ui_.messages.empty());
 }
 
 }  // namespace
