@@ -112,11 +112,11 @@ class WindowReach : public SeekReach {
   }
   bool NextMasterVariant() override {
     if (next_ == variants_.size()) return false;
-    data_.Skl0000.SetRecNo(variants_[next_++]);
+    data_.Skl0000.SetRecNo(variants_[next_++].recno);
     return true;
   }
   bool StoreVariant() override {
-    if (const long recno = windows_.StoreVariant(variants_[next_ - 1])) {
+    if (const long recno = windows_.StoreVariant(variants_[next_ - 1].recno)) {
       data_.Sklad.SetRecNo(recno);
       return true;
     }
@@ -127,7 +127,7 @@ class WindowReach : public SeekReach {
   TData& data_;
   TTransferWindows& windows_;
   long masterCard_;
-  std::vector<long> variants_;
+  std::span<const TTagEntry> variants_;
   size_t next_ = 0;
 };
 

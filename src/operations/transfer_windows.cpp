@@ -15,7 +15,7 @@ bool Followable(const XbCdxTag* tag) { return tag && tag->Source() && !tag->Desc
 // What the bytes a card's fields take in a store depend on: the store's
 // field layout, its translation and its tags.
 std::string Layout(TDbfTable& table) {
-  std::string layout = table.TableName() + (table.TranslateASCII() ? "+" : "-");
+  std::string layout = table.TranslateASCII() ? "+" : "-";
   for (const XbField& f : table.File().Fields())
     layout += f.name + ':' + f.type + std::to_string(f.length) + '.' + std::to_string(f.decimals) + ';';
   if (const XbCdxTag* tag = table.CurrentTag())
@@ -71,6 +71,10 @@ bool CopiesAsTheyAre(const TField& from, const TField& to, std::string_view raw)
   return true;
 }
 
+bool Among(const std::unordered_set<std::string>& touched, const std::string& key) {
+  return !touched.empty() && touched.count(key) != 0;
+}
+
 }  // namespace
 
 std::optional<std::string> TTransferWindows::CopyImage(size_t pair, const TField& from, const TField& to,
@@ -78,8 +82,8 @@ std::optional<std::string> TTransferWindows::CopyImage(size_t pair, const TField
   std::string_view raw = XbDbfFile::RawField(record, *from.Binding());
   if (CopiesAsTheyAre(from, to, raw)) return std::string(raw);
   if (copyImages_.size() <= pair) copyImages_.resize(pair + 1);
-  auto& images = copyImages_[pair];
-  auto at = images.find(std::string(raw));
+  Images& images = copyImages_[pair];
+  auto at = images.find(raw);
   if (at == images.end()) at = images.emplace(std::string(raw), to.ImageOf(from.ValueIn(record))).first;
   return at->second;
 }
@@ -171,9 +175,9 @@ bool TTransferWindows::ReadStore(const TTransferFields& f) {
   variantValid_.resize(static_cast<size_t>(masterVariants_->Count()), false);
 
   cards_ = std::move(storeCards);
-  cardFinder_ = std::make_unique<TKeyFinder>(*cardKeys);
+  cardFinder_ = std::make_unique<TKeyFinder>(std::move(*cardKeys));
   variants_ = std::move(storeVariants);
-  variantFinder_ = std::make_unique<TKeyFinder>(*variantKeys);
+  variantFinder_ = std::make_unique<TKeyFinder>(std::move(*variantKeys));
   cardStock_.clear();
   variantStock_.clear();
   touchedCards_.clear();
@@ -218,26 +222,22 @@ TTransferWindows::Variant& TTransferWindows::VariantAt(long recno) {
   return variant;
 }
 
-std::vector<long> TTransferWindows::MasterVariants(long masterCard) {
+std::span<const TTagEntry> TTransferWindows::MasterVariants(long masterCard) {
   Card& card = CardAt(masterCard);
   if (!card.groupKnown) {
     const bool character = data_.Skl0000.CurrentTag()->Format().Character();
     std::tie(card.first, card.last) = EntriesInRange(variantEntries_, card.low, card.high, character);
     card.groupKnown = true;
   }
-  std::vector<long> recnos;
-  for (size_t i = card.first; i < card.last; ++i) recnos.push_back(variantEntries_[i].recno);
-  return recnos;
+  return std::span<const TTagEntry>(variantEntries_).subspan(card.first, card.last - card.first);
 }
 
 bool TTransferWindows::StockHolds(const TField& storeStock, const char* storeRecord, const TField& masterColumn,
-                                  const char* masterRecord,
-                                  std::unordered_map<std::string, std::optional<std::string>>& images) {
-  const XbField& s = *storeStock.Binding();
-  std::string stock(storeRecord + s.offset, static_cast<size_t>(s.length));
+                                  const char* masterRecord, Images& images) {
+  const std::string_view stock = XbDbfFile::RawField(storeRecord, *storeStock.Binding());
   auto at = images.find(stock);
   if (at == images.end())
-    at = images.emplace(std::move(stock), masterColumn.ImageOf(TValue(storeStock.AsIntegerIn(storeRecord)))).first;
+    at = images.emplace(std::string(stock), masterColumn.ImageOf(TValue(storeStock.AsIntegerIn(storeRecord)))).first;
   return at->second && FieldHolds(masterRecord, masterColumn, at->second->data());
 }
 
@@ -245,7 +245,7 @@ bool TTransferWindows::Unchanged(long masterCard) {
   const TTransferFields& f = *fields_;
   try {
     Card& card = CardAt(masterCard);
-    if (!card.key || !card.imagesKnown || touchedCards_.count(*card.key)) return false;
+    if (!card.key || !card.imagesKnown || Among(touchedCards_, *card.key)) return false;
     const long storeCard = cardFinder_->Find(*card.key);
     if (storeCard == 0) return false;
     const char* master = master_->Record(masterCard);
@@ -258,9 +258,10 @@ bool TTransferWindows::Unchanged(long masterCard) {
     if (!StockHolds(*f.stock, store, *f.masterStock, master, cardStock_)) return false;
     for (const auto& [masterPrice, storePrice] : f.prices)
       if (!SamePrice(*masterPrice, master, *storePrice, store)) return false;
-    for (long masterVariant : MasterVariants(masterCard)) {
+    for (const TTagEntry& entry : MasterVariants(masterCard)) {
+      const long masterVariant = entry.recno;
       Variant& variant = VariantAt(masterVariant);
-      if (!variant.note || touchedVariants_.count(variant.key)) return false;
+      if (!variant.note || Among(touchedVariants_, variant.key)) return false;
       const long storeVariant = variantFinder_->Find(variant.key);
       if (storeVariant == 0) return false;
       const char* storeRecord = variants_->Record(storeVariant);
@@ -277,18 +278,18 @@ bool TTransferWindows::Unchanged(long masterCard) {
 
 long TTransferWindows::StoreCard(long masterCard) {
   Card& card = CardAt(masterCard);
-  if (!card.key || touchedCards_.count(*card.key)) return 0;
+  if (!card.key || Among(touchedCards_, *card.key)) return 0;
   return cardFinder_->Find(*card.key);
 }
 
 long TTransferWindows::StoreVariant(long masterVariant) {
   Variant& variant = VariantAt(masterVariant);
-  if (touchedVariants_.count(variant.key)) return 0;
+  if (Among(touchedVariants_, variant.key)) return 0;
   return variantFinder_->Find(variant.key);
 }
 
 void TTransferWindows::Touched(long masterCard) {
   Card& card = CardAt(masterCard);
   if (card.key) touchedCards_.insert(*card.key);
-  for (long masterVariant : MasterVariants(masterCard)) touchedVariants_.insert(VariantAt(masterVariant).key);
+  for (const TTagEntry& entry : MasterVariants(masterCard)) touchedVariants_.insert(VariantAt(entry.recno).key);
 }

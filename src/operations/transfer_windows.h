@@ -21,6 +21,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -52,7 +53,7 @@ class TTransferWindows {
   long StoreCard(long masterCard);
   long StoreVariant(long masterVariant);
   // The master variants of the card in the order of the walk.
-  std::vector<long> MasterVariants(long masterCard);
+  std::span<const TTagEntry> MasterVariants(long masterCard);
   // Something of the card was written in this store: its card and variants
   // are looked up in the files from now on.
   void Touched(long masterCard);
@@ -60,13 +61,19 @@ class TTransferWindows {
  private:
   struct Card;
   struct Variant;
+  // Bytes of a target field for bytes of a source field (looked up by a view).
+  struct ViewHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
+  };
+  using Images = std::unordered_map<std::string, std::optional<std::string>, ViewHash, std::equal_to<>>;
   Card& CardAt(long recno);
   Variant& VariantAt(long recno);
   // The bytes field `to` of a store record would take from field `from` of
   // a master record (pair: which copy, for the bytes worked out before).
   std::optional<std::string> CopyImage(size_t pair, const TField& from, const TField& to, const char* record);
   bool StockHolds(const TField& storeStock, const char* storeRecord, const TField& masterColumn,
-                  const char* masterRecord, std::unordered_map<std::string, std::optional<std::string>>& images);
+                  const char* masterRecord, Images& images);
   // Marks the cached records whose fields differ between `held` and `fresh` (and those new in `fresh`) as unknown.
   void ForgetChanged(const TTableSnapshot& fresh, std::unique_ptr<TTableSnapshot>& held, const std::vector<TField*>& fields,
                    std::vector<bool>& valid);
@@ -83,8 +90,8 @@ class TTransferWindows {
   std::vector<bool> cardValid_, variantValid_;
   bool groupsValid_ = false;
   // Per copy of a master field to a store field: the store's bytes for the master's bytes.
-  std::vector<std::unordered_map<std::string, std::optional<std::string>>> copyImages_;
+  std::vector<Images> copyImages_;
   // Per store: the master column's bytes for a store's stock bytes.
-  std::unordered_map<std::string, std::optional<std::string>> cardStock_, variantStock_;
+  Images cardStock_, variantStock_;
   std::unordered_set<std::string> touchedCards_, touchedVariants_;
 };

@@ -219,6 +219,7 @@ class TDbfTable {
   // key building write them; the fields named are returned in order.
   std::string RecordWithValues(const std::string& fieldNames, const std::vector<TValue>& values,
                                std::vector<const XbField*>& named);
+  std::string RecordWithValues(const std::vector<const XbField*>& fields, const std::vector<TValue>& values);
   long ScanFor(const std::vector<const XbField*>& named, const std::string& wanted, int options);
   void UseTag(XbCdxTag* tag);
   std::optional<std::string> SearchKey(const XbCdxTag& tag, const std::string& text) const;
@@ -243,6 +244,7 @@ class TDbfTable {
   XbCdxTag* tag_ = nullptr;   // the current tag; natural order when null
   // The key expression KeyToSeekValues last parsed, kept while the file is open.
   std::unique_ptr<XbExpression> seekExpression_;
+  std::vector<const XbField*> seekFields_;  // the fields it names, in order
   std::vector<std::unique_ptr<TField>> fields_;
   size_t declaredFields_ = 0;   // fields_ beyond this were made at open
   std::vector<TValue> calculated_;  // per field object, for calculated and lookup fields

@@ -2,6 +2,7 @@
 // tag whose key begins with the fields, else by reading the records) and
 // SeekKeyValues (a key built from values in the current tag).
 
+#include <algorithm>
 #include <cstdio>
 
 #include "xbase/ascii.h"
@@ -52,16 +53,17 @@ std::string KeyFromExpression(const XbExpression& expr, const char* record) {
 std::string TDbfTable::KeyToSeekValues(const std::vector<TValue>& values) {
   CheckActive();
   if (!tag_) ThrowDb(msg::kNoIndexForFind);
-  if (!seekExpression_ || seekExpression_->Text() != tag_->KeyExpression())
+  if (!seekExpression_ || seekExpression_->Text() != tag_->KeyExpression()) {
     seekExpression_ = XbExpression::Parse(tag_->KeyExpression(), *file_);
-  const XbExpression& expr = *seekExpression_;
-  std::string names;
-  for (size_t i = 0; i < values.size() && i < expr.Fields().size(); ++i) names += expr.Fields()[i] + ";";
-  std::vector<const XbField*> named;
+    seekFields_.clear();
+    for (const std::string& name : seekExpression_->Fields()) seekFields_.push_back(&file_->FieldByName(name));
+  }
+  std::vector<const XbField*> fields(seekFields_.begin(),
+                                     seekFields_.begin() + static_cast<long>(std::min(values.size(), seekFields_.size())));
   // The record holding the values is built in the working buffer, which
   // gets the record shown back.
-  std::string record = file_->RecordImage([&] { RecordWithValues(names, values, named); });
-  return KeyFromExpression(expr, record.data());
+  std::string record = file_->RecordImage([&] { RecordWithValues(fields, values); });
+  return KeyFromExpression(*seekExpression_, record.data());
 }
 
 bool TDbfTable::SeekKeyValues(const std::vector<TValue>& values) {
@@ -99,14 +101,17 @@ XbCdxTag* TDbfTable::TagForFields(const std::string& fieldNames) {
 
 std::string TDbfTable::RecordWithValues(const std::string& fieldNames, const std::vector<TValue>& values,
                                         std::vector<const XbField*>& named) {
+  named.clear();
+  for (const std::string& name : SplitNames(fieldNames)) named.push_back(&file_->FieldByName(name));
+  return RecordWithValues(named, values);
+}
+
+std::string TDbfTable::RecordWithValues(const std::vector<const XbField*>& fields, const std::vector<TValue>& values) {
   XbDbfFile& file = *file_;
   const Codepage& cp = Codepage::Instance();
   file.BlankRecord();
-  named.clear();
-  std::vector<std::string> names = SplitNames(fieldNames);
-  for (size_t i = 0; i < names.size(); ++i) {
-    const XbField& f = file.FieldByName(names[i]);
-    named.push_back(&f);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const XbField& f = *fields[i];
     std::string text = i < values.size() ? ValueText(values[i]) : std::string();
     std::string ansi = cp.Utf8ToAnsi(text);
     std::string disk = translate_ ? cp.AnsiToOem(ansi) : ansi;

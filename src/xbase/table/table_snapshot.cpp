@@ -5,7 +5,7 @@
 
 #include "xbase/cdx/cdx_tag.h"
 #include "xbase/cdx/collation.h"
-#include "xbase/cdx/table_scan.h"
+#include "xbase/errors.h"
 #include "xbase/table/dbf_table.h"
 
 TTableSnapshot::TTableSnapshot(TDbfTable& table) {
@@ -17,11 +17,12 @@ TTableSnapshot::TTableSnapshot(TDbfTable& table) {
   const uint64_t header = static_cast<uint64_t>(file.HeaderLength());
   count_ = size <= header ? 0 : static_cast<long>((size - header) / static_cast<uint64_t>(length_));
   records_.resize(static_cast<size_t>(length_) * static_cast<size_t>(count_));
-  char* to = records_.data();
-  cdx::ScanRecords(file, 1, count_, [&](const char* record, long) {
-    std::copy(record, record + length_, to);
-    to += length_;
-  });
+  // Windows of whole records, 256 KiB or one record.
+  const size_t window = std::max<size_t>(static_cast<size_t>(length_), (256 * 1024) / length_ * length_);
+  for (size_t at = 0; at < records_.size(); at += window) {
+    const size_t n = std::min(window, records_.size() - at);
+    if (file.DiskFile().ReadAt(header + at, records_.data() + at, n) < n) ThrowDbf(msg::kReadError, {file.FileName()});
+  }
 }
 
 std::optional<std::vector<TTagEntry>> TagKeys(const TTableSnapshot& snapshot, const XbCdxTag& tag) {
@@ -59,10 +60,10 @@ std::pair<size_t, size_t> EntriesInRange(const std::vector<TTagEntry>& entries, 
   return {static_cast<size_t>(first - entries.begin()), static_cast<size_t>(last - entries.begin())};
 }
 
-TKeyFinder::TKeyFinder(const std::vector<TTagEntry>& entries) {
+TKeyFinder::TKeyFinder(std::vector<TTagEntry> entries) {
   first_.reserve(entries.size());
-  for (const TTagEntry& e : entries) {
-    auto [at, inserted] = first_.emplace(e.key, e.recno);
+  for (TTagEntry& e : entries) {
+    auto [at, inserted] = first_.emplace(std::move(e.key), e.recno);
     if (!inserted && e.recno < at->second) at->second = e.recno;
   }
 }

@@ -74,7 +74,7 @@ std::pair<size_t, size_t> EntriesInRange(const std::vector<TTagEntry>& entries, 
 // caller must ask the tag itself.
 class TKeyFinder {
  public:
-  explicit TKeyFinder(const std::vector<TTagEntry>& entries);
+  explicit TKeyFinder(std::vector<TTagEntry> entries);
   // The record number of the first entry of `key`, 0 when none.
   long Find(const std::string& key) const;
 
