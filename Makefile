@@ -133,12 +133,14 @@ bench: build
 	$(BUILD)/bin/tamorix-bench
 	$(MAKE) --no-print-directory bench-chain
 
-# First run, a run with nothing changed, the system calls of such a run
-# (strace -c, when strace is there), and a run after every tenth master card
-# got a new price 1. Then the same three runs on a simulated network drive
-# (every file-system call of the engine BENCH_LATENCY_US later), sampled on
-# a chain of BENCH_LATENCY_CARDS cards and one store: their times per card
-# and store scale to the full chain.
+# The first run; the second (it brings back the stock of what the first
+# created); a run with nothing changed, its system calls (strace -c, when
+# strace is there); a run after every tenth master card got a new price 1;
+# then the run with nothing changed on a simulated network drive (every
+# file-system call of the engine BENCH_LATENCY_US later), in full. The first
+# and the repricing run on such a drive are sampled on a chain of
+# BENCH_LATENCY_CARDS cards and one store: their times per card and store
+# scale to the full chain.
 BENCH_LATENCY_US    ?= 200
 BENCH_LATENCY_CARDS ?= 2000
 BENCH_LATENCY_DIR   ?= /tmp/tamorix-chain-net
@@ -147,15 +149,17 @@ bench-chain: build
 	rm -rf $(BENCH_DIR)
 	$(BUILD)/bin/tamorix-chain-bench $(BENCH_DIR) --make --cards $(BENCH_CARDS) --stores $(BENCH_STORES)
 	$(BUILD)/bin/tamorix-chain-bench $(BENCH_DIR) --run first
+	$(BUILD)/bin/tamorix-chain-bench $(BENCH_DIR) --run second
 	$(BUILD)/bin/tamorix-chain-bench $(BENCH_DIR) --run unchanged
 	@if command -v strace >/dev/null; then \
 	  strace -c -f -o $(BENCH_DIR)/strace-unchanged.txt $(BUILD)/bin/tamorix-chain-bench $(BENCH_DIR) --run unchanged; \
 	  head -12 $(BENCH_DIR)/strace-unchanged.txt; fi
+	$(BUILD)/bin/tamorix-chain-bench $(BENCH_DIR) --run unchanged --latency-us $(BENCH_LATENCY_US)
 	$(BUILD)/bin/tamorix-chain-bench $(BENCH_DIR) --run reprice
 	rm -rf $(BENCH_LATENCY_DIR)
 	$(BUILD)/bin/tamorix-chain-bench $(BENCH_LATENCY_DIR) --make --cards $(BENCH_LATENCY_CARDS) --stores 1
 	$(BUILD)/bin/tamorix-chain-bench $(BENCH_LATENCY_DIR) --run first --latency-us $(BENCH_LATENCY_US)
-	$(BUILD)/bin/tamorix-chain-bench $(BENCH_LATENCY_DIR) --run unchanged --latency-us $(BENCH_LATENCY_US)
+	$(BUILD)/bin/tamorix-chain-bench $(BENCH_LATENCY_DIR) --run second --latency-us $(BENCH_LATENCY_US)
 	$(BUILD)/bin/tamorix-chain-bench $(BENCH_LATENCY_DIR) --run reprice --latency-us $(BENCH_LATENCY_US)
 
 # Shops at work beside the transfer, the long form of the test of the same

@@ -1,10 +1,13 @@
 // tamorix-chain-bench: the whole transfer over a chain of the shops' shape,
 // timed. `--make` writes the chain (the demo data set, sized by --cards and
-// --stores); `--run first|unchanged|reprice` runs one transfer over it and
-// prints its wall time and the engine's file-system calls per card and
-// store: "first" is the first run (creates the cards and variants missing
-// in the stores, reprices the stores' differing prices), "unchanged" a run
-// with nothing changed since the last one, "reprice" changes price 1 of
+// --stores); `--run first|second|unchanged|reprice` runs one transfer over
+// it and prints its wall time and the engine's file-system calls per card
+// and store: "first" is the first run (creates the cards and variants
+// missing in the stores, reprices the stores' differing prices), "second"
+// the run after it (it brings the stock of the cards and variants the first
+// run created back into the master, which the first run does not), and
+// "unchanged" a run with nothing changed since the last one; the three are
+// the same transfer and only name what is run. "reprice" changes price 1 of
 // every tenth master card first (not timed) and then runs. `--latency-us N`
 // makes every file-system call of the engine wait N microseconds more, as
 // on a network drive where each call is a round trip to the file server
@@ -81,7 +84,7 @@ void RepriceTenth(TData& data) {
 
 int Usage() {
   std::cerr << "usage: tamorix-chain-bench DIR --make [--cards N] [--stores N]\n"
-               "       tamorix-chain-bench DIR --run first|unchanged|reprice [--latency-us N]\n";
+               "       tamorix-chain-bench DIR --run first|second|unchanged|reprice [--latency-us N]\n";
   return 2;
 }
 
@@ -114,7 +117,7 @@ int main(int argc, char** argv) {
                   std::chrono::duration<double>(Clock::now() - t0).count());
     }
     if (run.empty()) return 0;
-    if (run != "first" && run != "unchanged" && run != "reprice") return Usage();
+    if (run != "first" && run != "second" && run != "unchanged" && run != "reprice") return Usage();
     QuietUi ui;
     TData data(ui);
     Bind(data, dir);
