@@ -56,12 +56,14 @@ TEST(Expression, UpperFollowsTheTablesTranslation) {
   }
 }
 
-// The keys of a character field and of UPPER() of one are taken from the
-// record's bytes without evaluating: they must be the keys the evaluation
-// gives, and every other shape is evaluated.
+// The keys of a character field, of UPPER() of one and of character fields
+// joined by + are taken from the record's bytes without evaluating: they
+// must be the keys the evaluation gives, and every other shape is evaluated.
 TEST(Expression, KeysTakenFromTheRecordEqualTheEvaluatedKeys) {
-  const char* const kDirect[] = {"SOR_NAC", "UPPER(SOR_NAC)", "upper( Sor0000.sor_nac )", "SOR0000->SOR_KAV"};
-  const char* const kEvaluated[] = {"UPPER(SOR_NAC+SOR_KAV)", "LOWER(SOR_NAC)", "UPPER(TRIM(SOR_NAC))", "SOR_PC1"};
+  const char* const kDirect[] = {"SOR_NAC", "UPPER(SOR_NAC)", "upper( Sor0000.sor_nac )", "SOR0000->SOR_KAV",
+                                 "SOR_KAV+SOR_NAC", "SOR_NAC + SOR_KAV + SOR_NAC"};
+  const char* const kEvaluated[] = {"UPPER(SOR_NAC+SOR_KAV)", "LOWER(SOR_NAC)", "UPPER(TRIM(SOR_NAC))", "SOR_PC1",
+                                    "SOR_KAV-SOR_NAC", "SOR_KAV+TRIM(SOR_NAC)"};
   const std::string kTexts[] = {Oem("čaj zelený"), Oem("  vnitřní mezery  "), "", Oem("ŽLUŤOUČKÝ kůň"), "abc\x01def"};
   for (bool translate : {true, false}) {
     ExprTable t("SOR0000.DBF", kCards, translate);
