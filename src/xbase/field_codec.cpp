@@ -1,6 +1,7 @@
 #include "xbase/field_codec.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 
@@ -21,6 +22,16 @@ std::string FormatNumber(double value, int decimals) {
   if (decimals < 0) decimals = 0;
   bool negative = std::signbit(value);
   double magnitude = std::fabs(value);
+  // A whole number below 10^15 has all its digits among the 15 kept below,
+  // and nothing to round: its digits, and the decimal places as zeros.
+  if (magnitude < 1e15 && magnitude == std::floor(magnitude)) {
+    char buf[24];
+    const auto whole = static_cast<uint64_t>(magnitude);
+    std::string text(negative && whole != 0 ? "-" : "");
+    text.append(buf, std::to_chars(buf, buf + sizeof buf, whole).ptr);
+    if (decimals > 0) text.append(1, '.').append(static_cast<size_t>(decimals), '0');
+    return text;
+  }
   // 15 significant digits: the decimal the user meant (2.675, not 2.67499...).
   // (to_chars writes what "%.14e" prints, without the cost of printf.)
   char buf[64];

@@ -207,6 +207,7 @@ class TDbfTable {
   void Scroll(const std::function<void()>& move,
               void (TDataSetObserver::*notice)() = &TDataSetObserver::DataSetScrolled);
   void ComputeCalculatedFields();
+  void ClearCalculatedValues();
   void Notify(void (TDataSetObserver::*what)());
   void NotifyRecord(const TField* field);
   void SetState(TDataSetState state);
@@ -248,6 +249,7 @@ class TDbfTable {
   std::vector<std::unique_ptr<TField>> fields_;
   size_t declaredFields_ = 0;   // fields_ beyond this were made at open
   std::vector<TValue> calculated_;  // per field object, for calculated and lookup fields
+  bool calculatedHeld_ = false;     // whether any of them holds a value
 
   TDataSetState state_ = TDataSetState::Inactive;
   long shown_ = 0;             // record number shown, 0 none

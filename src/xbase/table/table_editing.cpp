@@ -57,7 +57,7 @@ void TDbfTable::Append() {
   file_->UnlockRecord();
   beforeInsert_ = shown_;
   file_->BlankRecord();
-  std::fill(calculated_.begin(), calculated_.end(), TValue());
+  ClearCalculatedValues();
   modified_ = false;
   SetState(TDataSetState::Insert);
   if (OnNewRecord) OnNewRecord(*this);

@@ -58,6 +58,7 @@ void TDbfTable::BindFields() {
     }
   }
   calculated_.assign(fields_.size(), TValue());
+  calculatedHeld_ = false;
 }
 
 TField& TDbfTable::AddField(const std::string& name, TFieldType type, int size, TFieldKind kind) {
@@ -68,9 +69,8 @@ TField& TDbfTable::AddField(const std::string& name, TFieldType type, int size, 
 }
 
 TField* TDbfTable::FindField(const std::string& name) const {
-  std::string wanted = AsciiUpper(name);
   for (const auto& f : fields_)
-    if (AsciiUpper(f->FieldName()) == wanted) return f.get();
+    if (EqualNoCase(f->FieldName(), name)) return f.get();
   return nullptr;
 }
 
@@ -87,7 +87,10 @@ TValue TDbfTable::CalculatedValue(const TField& field) const {
 
 void TDbfTable::SetCalculatedValue(const TField& field, const TValue& value) {
   for (size_t i = 0; i < fields_.size() && i < calculated_.size(); ++i)
-    if (fields_[i].get() == &field) calculated_[i] = value;
+    if (fields_[i].get() == &field) {
+      calculated_[i] = value;
+      calculatedHeld_ = true;
+    }
 }
 
 void TDbfTable::FieldChanged(const TField& field) {
@@ -96,8 +99,15 @@ void TDbfTable::FieldChanged(const TField& field) {
   NotifyRecord(&field);
 }
 
-void TDbfTable::ComputeCalculatedFields() {
+void TDbfTable::ClearCalculatedValues() {
+  // Most moves of most tables hold no calculated value to clear.
+  if (!calculatedHeld_) return;
   std::fill(calculated_.begin(), calculated_.end(), TValue());
+  calculatedHeld_ = false;
+}
+
+void TDbfTable::ComputeCalculatedFields() {
+  ClearCalculatedValues();
   if (!OnCalcFields) return;
   calculating_ = true;
   XbOnExit done([this] { calculating_ = false; });

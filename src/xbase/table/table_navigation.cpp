@@ -18,7 +18,7 @@ void TDbfTable::ShowEngineRecord() {
 void TDbfTable::ShowNothing() {
   shown_ = 0;
   eof_ = bof_ = true;
-  std::fill(calculated_.begin(), calculated_.end(), TValue());
+  ClearCalculatedValues();
 }
 
 void TDbfTable::ShowReached(bool reached) {
