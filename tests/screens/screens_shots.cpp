@@ -8,6 +8,7 @@
 // DEMO_DIR (a card's name, the demo import): run it on a copy.
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
   QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
   SetLocaleSettings(TLocaleSettings::FromQLocale(QLocale()));
   out = QString::fromLocal8Bit(argv[2]);
+  QDir().mkpath(out);
   QtUi ui;
   TData data(ui, std::string(argv[1]) + "/");
   data.userName = [] { return std::string("admin"); };
