@@ -88,6 +88,16 @@ bool XbDbfHandler::GoToRecord(long recno) {
   return order_->Place(recno, file_.Buffer());
 }
 
+void XbDbfHandler::GoToRecordUnplaced(long recno) {
+  file_.GoTo(recno);
+  if (file_.Eof()) {
+    eof_ = true;
+    return;
+  }
+  eof_ = bof_ = false;
+  order_->PlaceLater(recno, file_.Buffer());
+}
+
 bool XbDbfHandler::ReloadRecord(long recno) {
   file_.ReadFromFile(recno);
   eof_ = bof_ = false;

@@ -34,6 +34,10 @@ class XbDbfHandler {
   // order on it; false when the order has no entry for it (or the number is
   // one past the last record). "Record number %d is not in table %s".
   bool GoToRecord(long recno);
+  // The same, but the order is placed on the record only when a step from
+  // it needs that: for a caller that goes to a record by its number to
+  // read or write it.
+  void GoToRecordUnplaced(long recno);
   // Places the order on the record just written: the working buffer holds
   // what the file now has, so nothing is read. False when the order has no
   // entry for it (a filter or range that leaves it out).

@@ -17,6 +17,8 @@ class XbRecordOrder {
   // Places the order on the entry of record `recno`, whose bytes are
   // `record`; false when the order has no entry for it.
   virtual bool Place(long recno, const char* record) = 0;
+  // The same when a later step needs it (an order that can wait).
+  virtual void PlaceLater(long recno, const char* record) { Place(recno, record); }
 };
 
 // Record-number order over all records of the file.

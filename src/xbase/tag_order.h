@@ -12,6 +12,7 @@ class XbTagOrder : public XbRecordOrder {
   long Next() override { return tag_.Next(); }
   long Prior() override { return tag_.Previous(); }
   bool Place(long recno, const char* record) override { return tag_.GoToRecord(record, recno); }
+  void PlaceLater(long recno, const char* record) override { tag_.GoToRecordLater(record, recno); }
   XbCdxTag& Tag() { return tag_; }
 
  private:

@@ -176,6 +176,33 @@ TEST_F(OrderedTest, KeyRanges) {
   EXPECT_EQ(Walk(t).size(), 6u);
 }
 
+// Going to a record by its number reads the record and nothing of the index
+// (under the shops' locks not even the index lock); the order follows when
+// the table object next steps, from wherever it stands by then.
+TEST_F(OrderedTest, ARecordReachedByNumberPlacesTheOrderWhenItSteps) {
+  TDbfTable t;
+  OpenWith(t, "KAV");  // order: 5, 2, 6, 1, 4, 3
+  const long locks = XbDiskFile::CallCount().locks;
+  t.SetRecNo(6);
+  EXPECT_EQ(Key(t), "000123002");
+  EXPECT_EQ(XbDiskFile::CallCount().locks, locks);
+  t.Next();
+  EXPECT_EQ(t.RecNo(), 1);
+  t.SetRecNo(6);
+  t.Prior();
+  EXPECT_EQ(t.RecNo(), 2);
+  t.SetRecNo(6);
+  ASSERT_TRUE(t.SeekKey("000200", false));  // a seek in between: the step starts from what it found
+  t.Prior();
+  EXPECT_EQ(t.RecNo(), 4);
+  t.SetRecNo(2);
+  t.Edit();
+  t.FieldByName("SKL_IND").SetAsString("999");  // its key moves behind 01
+  t.Post();
+  t.Next();
+  EXPECT_EQ(t.RecNo(), 4);
+}
+
 TEST_F(OrderedTest, LocateUsesAMatchingTagAndKeepsTheOrder) {
   TDbfTable t;
   OpenWith(t, "SNC");

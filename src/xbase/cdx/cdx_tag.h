@@ -67,11 +67,17 @@ class XbCdxTag {
   // Makes a record's entry current (the record as record-length bytes);
   // false when the tag has no entry for it.
   bool GoToRecord(const char* record, long recno);
+  // The same, but done only when a later step needs the entry (Next,
+  // Previous, Current, CurrentKey, CurrentRecNo); a search or a walk from
+  // the first or last entry forgets it. A caller that goes to a record by
+  // its number to read or write it, and leaves again, spares the descent
+  // (and under the shops' locks the index lock, stamp read and unlock).
+  void GoToRecordLater(const char* record, long recno);
   bool Bof() const { return bof_; }
   bool Eof() const { return eof_; }
   // Key and record number of the current entry (empty / 0 when none).
-  std::string CurrentKey() const;
-  long CurrentRecNo() const;
+  std::string CurrentKey();
+  long CurrentRecNo();
 
   // Limits the walk to the keys from `low` to `high` (nullopt: no limit on
   // that side). A key beginning with the low bound counts as equal to it;
@@ -120,6 +126,8 @@ class XbCdxTag {
   bool Contains(std::string_view key, long recno);
 
  private:
+  // Makes current the entry GoToRecordLater asked for, if any.
+  void Settle();
   int RangeSide(const std::string& key) const;
   long Report(bool onEntry);
   long ReportFound(long recno);
@@ -142,6 +150,8 @@ class XbCdxTag {
 
   cdx::TagCursor cursor_;
   bool bof_ = false, eof_ = false;
+  long laterRecno_ = 0;      // the record GoToRecordLater asked for, 0 none
+  std::string laterRecord_;  // its bytes then
   std::optional<std::string> low_, high_;
   bool lowInclusive_ = true, highInclusive_ = true;
   cdx::PrefixRule highRule_ = cdx::PrefixRule::Exact;

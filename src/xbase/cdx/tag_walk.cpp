@@ -1,5 +1,6 @@
 // The tag-level positioning: first, last, next, previous, find, and the range.
 #include "xbase/cdx/cdx_file.h"
+#include "xbase/dbf_file.h"
 #include "xbase/cdx/cdx_tag.h"
 
 using cdx::PrefixRule;
@@ -65,26 +66,33 @@ bool XbCdxTag::SeekHigh() {
 }
 
 long XbCdxTag::First() {
+  laterRecno_ = 0;
   XbCdxFile::Lock lock(file_, XbIndexAccess::Seek);
   return Report(descending_ ? SeekHigh() : SeekLow());
 }
 
 long XbCdxTag::Last() {
+  laterRecno_ = 0;
   XbCdxFile::Lock lock(file_, XbIndexAccess::Seek);
   return Report(descending_ ? SeekLow() : SeekHigh());
 }
 
 long XbCdxTag::Next() {
+  Settle();
   XbCdxFile::Lock lock(file_, XbIndexAccess::Seek);
   return Report(descending_ ? cursor_.Previous() : cursor_.Next());
 }
 
 long XbCdxTag::Previous() {
+  Settle();
   XbCdxFile::Lock lock(file_, XbIndexAccess::Seek);
   return Report(descending_ ? cursor_.Next() : cursor_.Previous());
 }
 
-long XbCdxTag::Current() { return Report(cursor_.Entry() != nullptr); }
+long XbCdxTag::Current() {
+  Settle();
+  return Report(cursor_.Entry() != nullptr);
+}
 
 // The first entry in file order whose key is not below `key`, or the last
 // whose key is not above it, under the prefix rule.
@@ -97,6 +105,7 @@ bool XbCdxTag::SeekKey(const std::string& key, PrefixRule rule, bool last) {
 }
 
 long XbCdxTag::FindFirst(std::string_view key, bool partial) {
+  laterRecno_ = 0;
   XbCdxFile::Lock lock(file_, XbIndexAccess::Seek);
   // In reverse order the first key not below the search key is the last one
   // in the file that is not above it.
@@ -105,6 +114,7 @@ long XbCdxTag::FindFirst(std::string_view key, bool partial) {
 }
 
 long XbCdxTag::FindLast(std::string_view key, bool partial) {
+  laterRecno_ = 0;
   XbCdxFile::Lock lock(file_, XbIndexAccess::Seek);
   std::string k = cdx::NormalizeKey(key, format_);
   PrefixRule rule = partial ? PrefixRule::Partial : PrefixRule::Exact;
@@ -114,6 +124,7 @@ long XbCdxTag::FindLast(std::string_view key, bool partial) {
 }
 
 bool XbCdxTag::GoToKey(std::string_view key, long recno) {
+  laterRecno_ = 0;
   XbCdxFile::Lock lock(file_, XbIndexAccess::Seek);
   std::string k = cdx::NormalizeKey(key, format_);
   bool found = cursor_.SeekEntry(k, static_cast<uint32_t>(recno)) &&
@@ -124,6 +135,7 @@ bool XbCdxTag::GoToKey(std::string_view key, long recno) {
 }
 
 bool XbCdxTag::GoToRecord(const char* record, long recno) {
+  laterRecno_ = 0;
   std::optional<std::string> key = KeyOf(record, recno);
   if (!key) {
     bof_ = false;
@@ -139,9 +151,27 @@ bool XbCdxTag::GoToRecord(const char* record, long recno) {
   return GoToKey(*key, recno);
 }
 
-std::string XbCdxTag::CurrentKey() const { return cursor_.Entry() ? cursor_.Entry()->key : std::string(); }
+void XbCdxTag::GoToRecordLater(const char* record, long recno) {
+  laterRecno_ = recno;
+  laterRecord_.assign(record, static_cast<size_t>(file_.Table().RecordLength()));
+  bof_ = eof_ = false;
+}
 
-long XbCdxTag::CurrentRecNo() const { return cursor_.Entry() ? static_cast<long>(cursor_.Entry()->recno) : 0; }
+void XbCdxTag::Settle() {
+  if (laterRecno_ == 0) return;
+  const long recno = laterRecno_;
+  GoToRecord(laterRecord_.data(), recno);
+}
+
+std::string XbCdxTag::CurrentKey() {
+  Settle();
+  return cursor_.Entry() ? cursor_.Entry()->key : std::string();
+}
+
+long XbCdxTag::CurrentRecNo() {
+  Settle();
+  return cursor_.Entry() ? static_cast<long>(cursor_.Entry()->recno) : 0;
+}
 
 bool XbCdxTag::SetRange(std::optional<std::string> low, std::optional<std::string> high, bool lowInclusive,
                         bool highInclusive, PrefixRule highRule) {

@@ -111,7 +111,8 @@ void TDbfTable::SetRecNo(long recno) {
   CheckActive();
   CheckBrowseMode();
   Scroll([&] {
-    handler_->GoToRecord(recno);
+    // The order follows when the table object next steps from the record.
+    handler_->GoToRecordUnplaced(recno);
     if (!handler_->Eof()) {
       ShowEngineRecord();
       return;
