@@ -75,6 +75,9 @@ class SeekReach : public TTransfer::Reach {
   SeekReach(TData& data, const TTransferFields& fields) : data_(data), f_(fields) {}
   bool StoreCard(const std::string& kav) override { return data_.Sortiment.SeekKey(CardKey(kav), true, false); }
   bool FirstMasterVariant(const std::string& kav) override {
+    // The range, then its first row: a range set to the bounds it has
+    // already does not move (a card number that follows itself in the
+    // master would otherwise find its variants walked to their end).
     data_.Skl0000.SetKeyRange(CardKey(kav) + "000", CardKey(kav) + "999");
     data_.Skl0000.First();
     return !data_.Skl0000.Eof();
