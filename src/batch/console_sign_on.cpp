@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <optional>
 
+#include "data/config_file.h"
+
 namespace {
 
 // The terminal whose echo is off while the password is typed, and its
@@ -207,4 +209,17 @@ bool SignOnAtConsole(TData& data, const std::string& passwordFile) {
       return false;
     default: return false;  // the wrong password has had its message
   }
+}
+
+std::string SignOnOptionsHelp() {
+  return "      --ini SOUBOR            konfigurace ze SOUBORU místo DataSor.ini\n"
+         "      --password-file SOUBOR  jméno (první řádek) a heslo (druhý řádek)\n"
+         "                              pro přihlášení; soubor smí číst jen jeho\n"
+         "                              vlastník (chmod 600)\n"
+         "  -h, --help                  vypíše tuto nápovědu a skončí\n"
+         "      --version               vypíše verzi programu a skončí\n"
+         "\n"
+         "Konfigurace:\n"
+         "  Bez volby --ini čte DataSor.ini vedle programu, a není-li tam,\n"
+         "  " + SystemConfigFile() + ".\n";
 }

@@ -15,3 +15,8 @@
 // wrong password ("Neplatné heslo !!!"), no users table (USR0000.dbf) to
 // check the password against.
 bool SignOnAtConsole(TData& data, const std::string& passwordFile);
+
+// The part of --help that every console program that signs on shares: the
+// options --ini, --password-file, --help and --version (after the program's
+// own under "Volby:"), and where it finds its configuration.
+std::string SignOnOptionsHelp();

@@ -30,6 +30,7 @@
 #include "reports/report_status_window.h"
 #include "support/recording_ui.h"
 #include "support/run_command.h"
+#include "support/split.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -73,15 +74,6 @@ int PdfPageCount(const std::string& path) {
   std::smatch m;
   const std::string info = RunCommand("pdfinfo " + path).out;
   return std::regex_search(info, m, std::regex(R"(Pages:\s+(\d+))")) ? std::stoi(m[1]) : -1;
-}
-
-std::vector<std::string> Split(const std::string& text, char at) {
-  std::vector<std::string> parts(1);
-  for (char c : text) {
-    if (c == at) parts.emplace_back();
-    else parts.back() += c;
-  }
-  return parts;
 }
 
 std::string FileText(const std::string& path) {

@@ -17,18 +17,10 @@
 #include "reports/report_files.h"
 #include "reports/report_fonts.h"
 #include "support/run_command.h"
+#include "support/split.h"
 #include "xbase/date.h"
 
 namespace {
-
-std::vector<std::string> Split(const std::string& text, char at) {
-  std::vector<std::string> parts(1);
-  for (char c : text) {
-    if (c == at) parts.emplace_back();
-    else parts.back() += c;
-  }
-  return parts;
-}
 
 // The non-empty lines of a text, blanks at both ends removed.
 std::vector<std::string> Lines(const std::string& text) {
