@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/process_label.h"
+
 // A child process that runs `take` on the file opened for writing, reports
 // whether it succeeded, and holds on for `millis` (0: exits at once; a
 // negative time: until the holder goes).
@@ -20,6 +22,7 @@ class ChildHolder {
  public:
   template <typename Take>
   ChildHolder(const std::string& path, int millis, Take take) {
+    ExpectLabelledProcess();
     int fds[2];
     if (::pipe(fds) != 0) return;
     pid_ = ::fork();

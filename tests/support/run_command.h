@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/process_label.h"
+
 struct CommandResult {
   int exitCode = -1;
   std::string out;  // standard output
@@ -17,6 +19,7 @@ struct CommandResult {
 
 // Runs `command` through the shell with standard error sent to a file.
 inline CommandResult RunCommand(const std::string& command) {
+  ExpectLabelledProcess();
   CommandResult r;
   char errName[] = "/tmp/tamorix-err-XXXXXX";
   int errFd = ::mkstemp(errName);
