@@ -64,7 +64,7 @@ TEST(Expression, KeysTakenFromTheRecordEqualTheEvaluatedKeys) {
                                  "SOR_KAV+SOR_NAC", "SOR_NAC + SOR_KAV + SOR_NAC"};
   const char* const kEvaluated[] = {"UPPER(SOR_NAC+SOR_KAV)", "LOWER(SOR_NAC)", "UPPER(TRIM(SOR_NAC))", "SOR_PC1",
                                     "SOR_KAV-SOR_NAC", "SOR_KAV+TRIM(SOR_NAC)"};
-  const std::string kTexts[] = {Oem("čaj zelený"), Oem("  vnitřní mezery  "), "", Oem("ŽLUŤOUČKÝ kůň"), "abc\x01def"};
+  const std::string kTexts[] = {Oem("čaj zelený"), Oem("  vnitřní mezery  "), "", Oem("ŽLUŤOUČKÝ kůň"), "abc\x01" "def"};
   for (bool translate : {true, false}) {
     ExprTable t("SOR0000.DBF", kCards, translate);
     XbKeySourceFactory sources = ExpressionKeySources(t.table);
