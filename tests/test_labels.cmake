@@ -51,6 +51,7 @@ set(process_tests
   "^StockReportTest\\.(TheEmptySelectionPrintsTitleHeaderAndZeroTotal|NumbersWiderThanTheirColumnArePrintedWhole)$"
   "^StockReportTest\\.HtmlIsOneWellFormedPageWithTheRowsAsTableRows$"
   "^CardEditorTest\\.(ACardLockedByAShopIsNotChanged|ATableAShopHoldsIsShownAndTheEditorStays)$"
+  "^CardEditorTest\\.(ACardLockedByAShopIsNotChangedUntilTheShopLetsGo|ACardChangedByAnotherProgramIsNotOverwrittenUnasked)$"
   "^CodeListTest\\.ChangingAnEntryAShopHoldsLocked$"
   "^StockCommandsTest\\.TheMenuAsksFirstAndWritesTheChosenFileOnlyAfterOk$"
 )
