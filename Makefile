@@ -7,7 +7,7 @@ DEMO_DIR   ?= $(BUILD)/demo
 PACKAGES   := cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev \
               libbenchmark-dev xvfb xauth libgl-dev clang libclang-rt-14-dev \
               poppler-utils fonts-liberation strace help2man dpkg-dev file lintian \
-              qt6-translations-l10n
+              qt6-translations-l10n ccache
 
 # The fuzz targets of the storage engine: their own build with clang and
 # libFuzzer. `make fuzz` runs each for FUZZ_SECONDS, growing the corpus in
@@ -24,8 +24,8 @@ FUZZ_SEED         ?=
 FUZZ_OPTIONS       = -timeout=10 -print_final_stats=0 -artifact_prefix=$(FUZZ_BUILD)/artifacts/ \
                      $(if $(FUZZ_SEED),-seed=$(FUZZ_SEED))
 
-.PHONY: all deps configure build test run deb install bench bench-chain shop-soak crash-soak clean fuzz fuzz-build \
-        fuzz-available
+.PHONY: all deps configure build test test-sanitize run deb install bench bench-chain shop-soak crash-soak clean fuzz \
+        fuzz-build fuzz-available
 
 all: build
 
@@ -60,6 +60,47 @@ test: build
 	    FUZZ_CORPUS=$(FUZZ_BUILD)/corpus-brief; \
 	else echo "Fuzz targets skipped: $(FUZZ_CXX) with libFuzzer is not available"; fi
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
+
+# The tests under the compiler's run-time checks, each kind in a build of its
+# own (clang++, through ccache when it is there): AddressSanitizer and
+# UndefinedBehaviorSanitizer over every test but the soaks (`make shop-soak`
+# and `make crash-soak` are their long forms) and the package (which would
+# pack these executables), then ThreadSanitizer over the tag builds that
+# read and sort a big table on two threads. Every report goes to a file in
+# BUILD/sanitizer-reports, those of the programs a test starts too (a test
+# may look at only part of their standard error); any report fails the run
+# and is printed at its end. AddressSanitizer also looks for uses of a
+# function's locals after it returned and for statics used before they
+# were initialised.
+SANITIZE_BUILD ?= build-sanitize
+TSAN_BUILD     ?= build-tsan
+SANITIZE_CXX   ?= clang++
+CCACHE         := $(shell command -v ccache 2>/dev/null)
+TSAN_TESTS     := ^TagBuild|PeerIndex\.TagsBuiltHere
+
+# $(call sanitized-ctest,BUILD,CTEST ARGUMENTS)
+sanitized-ctest = rm -rf $(1)/sanitizer-reports && mkdir -p $(1)/sanitizer-reports && cd $(1) && \
+  report=$(abspath $(1))/sanitizer-reports/report; \
+  QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1 TSAN_OPTIONS=log_path=$$report \
+  ASAN_OPTIONS=log_path=$$report:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+  ctest --output-on-failure $(2); status=$$?; \
+  if [ -n "$$(ls sanitizer-reports)" ]; then \
+    cat sanitizer-reports/*; echo "Sanitizer reports in $(1)/sanitizer-reports"; status=1; \
+  fi; exit $$status
+
+$(SANITIZE_BUILD)/build.ninja: CMakeLists.txt
+	cmake -S . -B $(SANITIZE_BUILD) -G $(GENERATOR) -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) \
+	  -DTAMORIX_SANITIZE=address,undefined $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE))
+
+$(TSAN_BUILD)/build.ninja: CMakeLists.txt
+	cmake -S . -B $(TSAN_BUILD) -G $(GENERATOR) -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) \
+	  -DTAMORIX_SANITIZE=thread $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE))
+
+test-sanitize: deps $(SANITIZE_BUILD)/build.ninja $(TSAN_BUILD)/build.ninja
+	cmake --build $(SANITIZE_BUILD)
+	@$(call sanitized-ctest,$(SANITIZE_BUILD),-j2 -LE soak -E '^packaging\.')
+	cmake --build $(TSAN_BUILD) --target xbase_tests
+	@$(call sanitized-ctest,$(TSAN_BUILD),-R '$(TSAN_TESTS)')
 
 # Whether the compiler can build a libFuzzer target at all.
 fuzz-available:
@@ -197,4 +238,4 @@ crash-soak: build
 	bash tests/crash/kill_transfer.sh $(BUILD)/bin $(CRASH_KILLS) $(CRASH_CARDS) $(CRASH_SEED)
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD)
