@@ -75,6 +75,24 @@ bool Among(const std::unordered_set<std::string>& touched, const std::string& ke
   return !touched.empty() && touched.count(key) != 0;
 }
 
+// Marks as unknown what is cached of the records whose `fields` differ
+// between `held` (none: nothing held yet) and `fresh`, and of those new in it.
+void ForgetChanged(const TTableSnapshot& fresh, const TTableSnapshot* held, const std::vector<TField*>& fields,
+                   std::vector<bool>& valid) {
+  const long kept = held ? std::min(held->Count(), fresh.Count()) : 0;
+  valid.resize(static_cast<size_t>(fresh.Count()), false);
+  for (long recno = 1; recno <= kept; ++recno) {
+    if (!valid[recno - 1]) continue;
+    const char *before = held->Record(recno), *now = fresh.Record(recno);
+    for (const TField* field : fields)
+      if (!SameField(before, now, *field)) {
+        valid[recno - 1] = false;
+        break;
+      }
+  }
+  for (long recno = kept + 1; recno <= fresh.Count(); ++recno) valid[recno - 1] = false;
+}
+
 }  // namespace
 
 std::optional<std::string> TTransferWindows::CopyImage(size_t pair, const TField& from, const TField& to,
@@ -104,22 +122,6 @@ struct TTransferWindows::Variant {
 
 TTransferWindows::TTransferWindows(TData& data) : data_(data) {}
 TTransferWindows::~TTransferWindows() = default;
-
-void TTransferWindows::ForgetChanged(const TTableSnapshot& fresh, std::unique_ptr<TTableSnapshot>& held,
-                                   const std::vector<TField*>& fields, std::vector<bool>& valid) {
-  const long kept = held ? std::min(held->Count(), fresh.Count()) : 0;
-  valid.resize(static_cast<size_t>(fresh.Count()), false);
-  for (long recno = 1; recno <= kept; ++recno) {
-    if (!valid[recno - 1]) continue;
-    const char *before = held->Record(recno), *now = fresh.Record(recno);
-    for (const TField* field : fields)
-      if (!SameField(before, now, *field)) {
-        valid[recno - 1] = false;
-        break;
-      }
-  }
-  for (long recno = kept + 1; recno <= fresh.Count(); ++recno) valid[recno - 1] = false;
-}
 
 bool TTransferWindows::ReadStore(const TTransferFields& f) {
   TDbfTable &master = data_.Sor0000, &masterVariants = data_.Skl0000, &cards = data_.Sortiment,
@@ -159,14 +161,14 @@ bool TTransferWindows::ReadStore(const TTransferFields& f) {
   if (!masterSame) {
     std::vector<TField*> used{f.kav};
     for (const auto& pair : f.presentCard) used.push_back(pair.first);
-    ForgetChanged(*freshMaster, master_, used, cardValid_);
+    ForgetChanged(*freshMaster, master_.get(), used, cardValid_);
     order_ = std::move(*order);
     master_ = std::move(freshMaster);
   }
   cardCache_.resize(static_cast<size_t>(master_->Count()));
   cardValid_.resize(static_cast<size_t>(master_->Count()), false);
   if (!variantsSame) {
-    ForgetChanged(*freshVariants, masterVariants_, {f.variantKav, f.variantInd, f.variantNote}, variantValid_);
+    ForgetChanged(*freshVariants, masterVariants_.get(), {f.variantKav, f.variantInd, f.variantNote}, variantValid_);
     variantEntries_ = std::move(*variantEntries);
     for (Card& card : cardCache_) card.groupKnown = false;
     masterVariants_ = std::move(freshVariants);

@@ -74,9 +74,6 @@ class TTransferWindows {
   std::optional<std::string> CopyImage(size_t pair, const TField& from, const TField& to, const char* record);
   bool StockHolds(const TField& storeStock, const char* storeRecord, const TField& masterColumn,
                   const char* masterRecord, Images& images);
-  // Marks the cached records whose fields differ between `held` and `fresh` (and those new in `fresh`) as unknown.
-  void ForgetChanged(const TTableSnapshot& fresh, std::unique_ptr<TTableSnapshot>& held, const std::vector<TField*>& fields,
-                   std::vector<bool>& valid);
 
   TData& data_;
   const TTransferFields* fields_ = nullptr;
