@@ -187,6 +187,10 @@ void XbCdxFile::WriteNode(XbCdxNode node, const cdx::KeyFormat& format, uint64_t
       throw std::logic_error("index node overfull");
     cdx::EncodeInterior(node, format, block);
   }
+  WriteLaidOut(std::move(node), block, widths);
+}
+
+void XbCdxFile::WriteLaidOut(XbCdxNode node, const uint8_t* block, const cdx::LeafWidths& widths) {
   ForgetNode(node.offset);
   disk_.WriteAt(node.offset, block, kNodeSize);
   // Under the lock the node is held as the file now has it: its entries as
@@ -234,7 +238,7 @@ void XbCdxFile::WriteEmptyDirectory() {
   disk_.WriteAt(0, header.image.data(), cdx::kHeaderSize);
   XbCdxNode root;
   root.offset = cdx::kHeaderSize;
-  WriteNode(root, cdx::KeyFormat{header.KeyLength(), XbKeyType::Character}, cdx::kHeaderSize + kNodeSize);
+  WriteNode(std::move(root), cdx::KeyFormat{header.KeyLength(), XbKeyType::Character}, cdx::kHeaderSize + kNodeSize);
 }
 
 void XbCdxFile::LoadTags() {

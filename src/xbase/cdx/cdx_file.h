@@ -150,6 +150,8 @@ class XbCdxFile {
   // Writes a node at its offset; a leaf with the widths its record numbers
   // and `highestRecno` need.
   void WriteNode(cdx::XbCdxNode node, const cdx::KeyFormat& format, uint64_t highestRecno);
+  // Writes a node already laid out as `block` (a leaf with `widths`).
+  void WriteLaidOut(cdx::XbCdxNode node, const uint8_t* block, const cdx::LeafWidths& widths);
   // Rewrites only the right-neighbour link of the node at `offset`.
   void WriteRightLink(uint32_t offset, uint32_t right);
   // A new block at the end of the file.

@@ -136,7 +136,8 @@ bool DecodeNode(const uint8_t* block, const KeyFormat& format, XbCdxNode& node) 
   return true;
 }
 
-void EncodeLeaf(const XbCdxNode& node, const KeyFormat& format, const LeafWidths& w, uint8_t* block) {
+int EncodeLeafWithin(const XbCdxNode& node, const KeyFormat& format, const LeafWidths& w, int limit,
+                     uint8_t* block) {
   std::memset(block, 0, kNodeSize);
   Put16(block, node.attribute);
   Put16(block + 2, static_cast<uint32_t>(node.entries.size()));
@@ -159,7 +160,7 @@ void EncodeLeaf(const XbCdxNode& node, const KeyFormat& format, const LeafWidths
     Counts(previous, e.key, format, dup, trail);
     int stored = format.length - dup - trail;
     keyEnd -= stored;
-    if (keyEnd < entriesEnd) throw std::logic_error("index leaf overfull");
+    if (keyEnd < entriesEnd) return -1;
     std::memcpy(block + keyEnd, e.key.data() + dup, static_cast<size_t>(stored));
     uint64_t v = (e.recno & w.recnoMask) | static_cast<uint64_t>(dup) << w.recnoBits |
                  static_cast<uint64_t>(trail) << (w.recnoBits + w.dupBits);
@@ -168,7 +169,13 @@ void EncodeLeaf(const XbCdxNode& node, const KeyFormat& format, const LeafWidths
     used += w.entryBytes + stored;
     previous = &e.key;
   }
+  if (used > limit) return -1;
   Put16(block + 12, static_cast<uint32_t>(kLeafArea - used));
+  return used;
+}
+
+void EncodeLeaf(const XbCdxNode& node, const KeyFormat& format, const LeafWidths& w, uint8_t* block) {
+  if (EncodeLeafWithin(node, format, w, kLeafArea, block) < 0) throw std::logic_error("index leaf overfull");
 }
 
 void EncodeInterior(const XbCdxNode& node, const KeyFormat& format, uint8_t* block) {

@@ -74,6 +74,14 @@ struct XbCdxNode {
 
   bool IsLeaf() const { return (attribute & kLeaf) != 0; }
   bool IsRoot() const { return (attribute & kRoot) != 0; }
+  // A copy with room for one entry more, which a change most often adds:
+  // the copy then never moves its entries and holds no spare room beyond.
+  XbCdxNode CopyForChange() const {
+    XbCdxNode copy{offset, attribute, left, right, {}, widths, storedFree};
+    copy.entries.reserve(entries.size() + 1);
+    copy.entries.assign(entries.begin(), entries.end());
+    return copy;
+  }
 };
 
 // Bytes a key takes in a leaf after `previous` (nullptr for the first key):
@@ -91,6 +99,11 @@ bool DecodeNode(const uint8_t* block, const KeyFormat& format, XbCdxNode& node);
 // Lays out a leaf with the given widths; std::logic_error when its keys do
 // not fit (the caller makes sure they do).
 void EncodeLeaf(const XbCdxNode& node, const KeyFormat& format, const LeafWidths& widths, uint8_t* block);
+// Lays out a leaf when its entries take at most `limit` bytes of the key
+// area and returns the bytes they take; -1 when they take more (the block
+// is then of no use).
+int EncodeLeafWithin(const XbCdxNode& node, const KeyFormat& format, const LeafWidths& widths, int limit,
+                     uint8_t* block);
 // Lays out an interior node; the caller has made sure it fits.
 void EncodeInterior(const XbCdxNode& node, const KeyFormat& format, uint8_t* block);
 

@@ -19,6 +19,7 @@ TreeWriter::TreeWriter(XbCdxFile& file, uint32_t root, const KeyFormat& format, 
 
 void TreeWriter::Descend(const std::string& key, uint32_t recno) {
   path_.clear();
+  for (LaidOutLeaf& l : laidOut_) l.valid = false;
   fresh_.clear();
   pending_.clear();
   PushNode(file_, format_, path_, root_);
@@ -80,8 +81,21 @@ bool TreeWriter::Fits(const XbCdxNode& node) const {
          kLeafLimit;
 }
 
+bool TreeWriter::LayOut(size_t level) {
+  const XbCdxNode& node = path_[level].Node();
+  if (!node.IsLeaf()) return Fits(node);
+  if (laidOut_.size() <= level) laidOut_.resize(level + 1);
+  LaidOutLeaf& l = laidOut_[level];
+  l.widths = LeafWidthsFor(format_, node.entries, highestRecno_);
+  l.valid = EncodeLeafWithin(node, format_, l.widths, kLeafLimit, l.block) >= 0;
+  return l.valid;
+}
+
 void TreeWriter::Write(size_t level) {
-  pending_.push_back(Pending{&path_[level].Node(), path_[level].shared.get()});
+  // A node laid out by LayOut is written as laid out: nothing changes it
+  // between the two, since a change climbs from the leaf to the root.
+  const LaidOutLeaf* laidOut = level < laidOut_.size() && laidOut_[level].valid ? &laidOut_[level] : nullptr;
+  pending_.push_back(Pending{&path_[level].Mutable(), path_[level].shared.get(), 0, 0, 0, laidOut});
 }
 
 void TreeWriter::WriteNew(XbCdxNode node) {
@@ -103,9 +117,13 @@ void TreeWriter::WriteOut() {
     end = grows ? std::min(end, p.node->offset) : p.node->offset;
     grows = true;
   }
+  auto write = [&](const Pending& p) {
+    if (p.laidOut) file_.WriteLaidOut(std::move(*p.node), p.laidOut->block, p.laidOut->widths);
+    else file_.WriteNode(std::move(*p.node), format_, highestRecno_);
+  };
   try {
     for (const Pending& p : pending_)
-      if (p.node && !p.former) file_.WriteNode(*p.node, format_, highestRecno_);
+      if (p.node && !p.former) write(p);
   } catch (...) {
     try {
       file_.GiveBackBlocks(end);
@@ -118,7 +136,7 @@ void TreeWriter::WriteOut() {
   try {
     for (; at < pending_.size(); ++at) {
       const Pending& p = pending_[at];
-      if (p.node && p.former) file_.WriteNode(*p.node, format_, highestRecno_);
+      if (p.node && p.former) write(p);
       else if (!p.node) file_.WriteRightLink(p.linkAt, p.link);
     }
   } catch (...) {
@@ -164,7 +182,7 @@ void TreeWriter::Commit(size_t level) {
   } else if (!node.IsLeaf() && node.entries.empty()) {
     node.attribute = kLeaf | kRoot;
   }
-  if (Fits(node)) {
+  if (LayOut(level)) {
     Write(level);
   } else if (level == 0) {
     SplitRoot();

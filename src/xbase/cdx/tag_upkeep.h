@@ -48,6 +48,9 @@ class TreeWriter {
   void Descend(const std::string& key, uint32_t recno);
   void Commit(size_t level);
   bool Fits(const XbCdxNode& node) const;
+  // Whether the node at `level` fits its block; a leaf that does is laid
+  // out there and then, and written as it is.
+  bool LayOut(size_t level);
   // The parts an overfull node splits into, left to right; the last part is
   // what stays in the node itself.
   std::vector<std::vector<XbCdxEntry>> Partition(const XbCdxNode& node) const;
@@ -63,11 +66,14 @@ class TreeWriter {
   void PutBack(size_t written);
 
   // One write of a change: a node (`former`: as the file holds it, nullptr
-  // for a new block) or, without a node, the right link at `linkAt`.
+  // for a new block; `laidOut`: its block when laid out already) or,
+  // without a node, the right link at `linkAt`. A node written is handed
+  // to the file's node cache.
   struct Pending {
-    const XbCdxNode* node = nullptr;
+    XbCdxNode* node = nullptr;
     const XbCdxNode* former = nullptr;
     uint32_t linkAt = 0, link = 0, formerLink = 0;
+    const LaidOutLeaf* laidOut = nullptr;
   };
 
   XbCdxFile& file_;
@@ -75,6 +81,7 @@ class TreeWriter {
   KeyFormat format_;
   uint64_t highestRecno_;
   std::vector<PathStep> path_;
+  std::vector<LaidOutLeaf> laidOut_;  // by level: the leaf LayOut laid out
   std::list<XbCdxNode> fresh_;  // the change's new nodes (addresses stay)
   std::vector<Pending> pending_;
 };

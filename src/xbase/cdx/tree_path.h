@@ -24,9 +24,16 @@ struct PathStep {
 
   const XbCdxNode& Node() const { return own ? *own : *shared; }
   XbCdxNode& Mutable() {
-    if (!own) own.emplace(*shared);
+    if (!own) own.emplace(shared->CopyForChange());
     return *own;
   }
+};
+
+// A leaf laid out in its block before it is written.
+struct LaidOutLeaf {
+  uint8_t block[kNodeSize];
+  LeafWidths widths;
+  bool valid = false;
 };
 
 // A step of a path that only reads: the node is shared with the node cache
