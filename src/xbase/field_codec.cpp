@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace codec {
 
@@ -32,14 +33,20 @@ std::string FormatNumber(double value, int decimals) {
     if (decimals > 0) text.append(1, '.').append(static_cast<size_t>(decimals), '0');
     return text;
   }
-  // 15 significant digits: the decimal the user meant (2.675, not 2.67499...).
-  // (to_chars writes what "%.14e" prints, without the cost of printf.)
+  // 15 significant digits: the decimal the user meant (2.675, not 2.67499...),
+  // as "%.14e" prints them. The shortest digits that read back as the same
+  // double are those same digits whenever there are 15 or fewer of them
+  // (they lie within half a unit of the double, far closer than half a step
+  // of the 15th digit), and they come without the cost of printf.
   char buf[64];
-  *std::to_chars(buf, buf + sizeof buf - 1, magnitude, std::chars_format::scientific, 14).ptr = '\0';
+  *std::to_chars(buf, buf + sizeof buf - 1, magnitude, std::chars_format::scientific).ptr = '\0';
+  if (std::strchr(buf, 'e') - buf > 16)  // more than 15 digits: round the double itself
+    *std::to_chars(buf, buf + sizeof buf - 1, magnitude, std::chars_format::scientific, 14).ptr = '\0';
   std::string digits;
   digits += buf[0];
-  const char* p = buf + 2;
+  const char* p = buf[1] == '.' ? buf + 2 : buf + 1;
   while (*p && *p != 'e') digits += *p++;
+  digits.resize(15, '0');
   int exponent = std::atoi(p + 1);
   // digits d0 d1 ... d14 stand for d0.d1...d14 x 10^exponent; keep the
   // digits up to the wanted place and round on the next one.

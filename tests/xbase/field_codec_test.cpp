@@ -10,6 +10,9 @@ TEST(FieldCodec, FormatsFixedPointRoundingHalfAwayFromZero) {
       {12345678, 0, "12345678"}, {0.5, 0, "1"},    {-1.5, 0, "-2"},        {1e20, 1, "100000000000000000000.0"},
       {0.0001, 3, "0.000"},  {3.14159, 4, "3.1416"}, {-0.0, 2, "0.00"},     {-7, 1, "-7.0"},
       {999999999999999, 0, "999999999999999"},      {1e15, 0, "1000000000000000"},
+      // Sixteen or seventeen digits read back as the double: it is rounded to fifteen first.
+      {0.1 + 0.2, 17, "0.30000000000000000"},       {1234567890.1234567, 5, "1234567890.12346"},
+      {0.30000000000000004, 1, "0.3"},              {1.0000000000000002, 16, "1.0000000000000000"},
   };
   for (const Case& c : cases) EXPECT_EQ(codec::FormatNumber(c.value, c.decimals), c.text) << c.value;
 }
