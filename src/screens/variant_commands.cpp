@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-#include "data/catalogue.h"
 #include "data/data_module.h"
 #include "data/text_functions.h"
 #include "screens/variant_list.h"
@@ -29,8 +28,7 @@ void ShowCardVariants(TData& data, QWidget* over) {
   } letGo{skl, indexFile};
   skl.OpenIndexFile(indexFile);
   skl.SelectTag("KAV");
-  const TKeyRange range = CardVariantRange(card);
-  skl.SetKeyRange(range.low, range.high);
+  skl.SetKeyRange(card + "000", card + "999");
   skl.First();
 
   TPrehledVariant list(data, over);
