@@ -3,9 +3,9 @@
 #include <cmath>
 #include <exception>
 
+#include "data/catalogue.h"
 #include "data/data_module.h"
 #include "data/record_edit.h"
-#include "data/catalogue.h"
 #include "operations/store_tables.h"
 
 TJournal::TJournal(TData& data, TStoreTables& store, TTimeSettings time)

@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "data/data_module.h"
 #include "data/catalogue.h"
+#include "data/data_module.h"
 #include "data/record_edit.h"
 #include "data/table_layouts.h"
 #include "data/text_functions.h"
