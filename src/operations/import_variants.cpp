@@ -5,22 +5,17 @@
 #include <memory>
 #include <string>
 
+#include "data/catalogue.h"
 #include "data/data_module.h"
 #include "data/record_edit.h"
+#include "data/table_layouts.h"
 #include "data/text_functions.h"
+#include "operations/store_tables.h"
 
 namespace {
 
-constexpr const char* kPriceFields[] = {"SOR_PC1", "SOR_PC2", "SOR_PC3", "SOR_PC4", "SOR_PC5"};
-constexpr const char* kVariantFields[] = {"SKL_KAV", "SKL_IND", "SKL_SNC", "SKL_MEN", "SKL_KUR", "SKL_POZ"};
-
-// A field's text padded with blanks to the field's width, as the index key
-// holds it, so the card number and the variant index stand at their places.
-std::string KeyPart(const TField& field, size_t width) {
-  std::string text = field.AsString();
-  if (text.size() < width) text.append(width - text.size(), ' ');
-  return text;
-}
+// The import set's code: its files are named as those of a store 0001.
+constexpr const char* kImportCode = "0001";
 
 void CloseQuietly(TDbfTable& table) {
   try {
@@ -29,28 +24,58 @@ void CloseQuietly(TDbfTable& table) {
   }
 }
 
-// Walks the import variants, counting what changed; raises on any failure.
-void ImportRows(TData& data, ProgressView& progress, TImportCounts& counts) {
-  TDbfTable& sklad = data.Sklad;
-  TDbfTable& sortiment = data.Sortiment;
-  sklad.SetTableName("Skl0001");
-  sklad.Open();
-  sortiment.SetTableName("Sor0001");
-  sortiment.Open();
-  // ImportPath carries its trailing separator; the file name goes straight after it.
-  sortiment.OpenIndexFile(data.ImportPath + "Sor0001.cdx");
-  sortiment.SelectTag("KAV");
+// The import set's cards and variants in ImportPath, through the data
+// module's Sortiment and Sklad, open while this object lives: the variants
+// in file order, the cards in tag KAV of their index file. The tables are
+// named without extension (the table layer adds it).
+class TImportSet {
+ public:
+  explicit TImportSet(TData& data) : cards(data.Sortiment), variants(data.Sklad) {
+    PointAt(variants, data.ImportPath, TableLayoutOf("Sklad").file + kImportCode);
+    PointAt(cards, data.ImportPath, TableLayoutOf("Sortiment").file + kImportCode);
+    try {
+      variants.Open();
+      cards.Open();
+      // ImportPath carries its trailing separator; the file name goes straight after it.
+      cards.OpenIndexFile(data.ImportPath + TableLayoutOf("Sortiment").IndexFileFor(kImportCode));
+      cards.SelectTag("KAV");
+    } catch (...) {
+      CloseQuietly(variants);
+      CloseQuietly(cards);
+      throw;
+    }
+  }
+  TImportSet(const TImportSet&) = delete;
+  TImportSet& operator=(const TImportSet&) = delete;
+  // The import files are not kept open after a failure either: the shops'
+  // programs may want them, and the transfer points these objects anew.
+  ~TImportSet() {
+    CloseQuietly(variants);
+    CloseQuietly(cards);
+  }
+  void Close() {
+    variants.Close();
+    cards.Close();
+  }
 
+  TDbfTable &cards, &variants;
+};
+
+// Walks the import variants, counting what changed; raises on any failure.
+void ImportRows(TData& data, TImportSet& set, ProgressView& progress, TImportCounts& counts) {
+  TDbfTable& sklad = set.variants;
+  TDbfTable& sortiment = set.cards;
   const long total = sklad.RecordCount();
   long counter = 0;
   sklad.First();
   while (!sklad.Eof()) {
-    std::string kav = KeyPart(sklad.FieldByName("SKL_KAV"), 6);
-    std::string key = kav + KeyPart(sklad.FieldByName("SKL_IND"), 3);
+    const std::string ind = sklad.FieldByName("SKL_IND").AsString();
+    std::string kav = CardKey(sklad.FieldByName("SKL_KAV").AsString());
+    std::string key = VariantKey(kav, ind);
     if (sortiment.SeekKey(kav, true) && data.Sor0000.SeekKey(kav, true)) {
       TRecordEdit card(data.Sor0000);
       bool changed = false;
-      for (const char* name : kPriceFields) {
+      for (const char* name : kCardPriceFields) {
         TField& price = data.Sor0000.FieldByName(name);
         const double value = sortiment.FieldByName(name).AsFloat();
         changed = changed || !price.Holds(TValue(value));
@@ -63,7 +88,7 @@ void ImportRows(TData& data, ProgressView& progress, TImportCounts& counts) {
       // taken for a variant "000" the master has, and never imported.
       if (!data.Skl0000.SeekKey(key, true)) {
         TRecordEdit variant = TRecordEdit::Append(data.Skl0000);
-        for (const char* name : kVariantFields)
+        for (const char* name : kVariantCopyFields)
           data.Skl0000.FieldByName(name).SetValue(sklad.FieldByName(name).Value());
         variant.Post();
         ++counts.variantsAdded;
@@ -75,8 +100,7 @@ void ImportRows(TData& data, ProgressView& progress, TImportCounts& counts) {
     progress.Show();
     data.ui.ProcessEvents();
   }
-  sklad.Close();
-  sortiment.Close();
+  set.Close();
 }
 
 }  // namespace
@@ -107,17 +131,13 @@ std::optional<TImportCounts> ImportNewVariants(TData& data) {
   progress->SetDescription("Popis činnosti");
   progress->SetLabel("Import nových variant sortimentu");
 
-  data.Sklad.SetDatabaseName(data.ImportPath);
-  data.Sortiment.SetDatabaseName(data.ImportPath);
   std::optional<TImportCounts> counts = TImportCounts{};
   try {
-    ImportRows(data, *progress, *counts);
+    // A failed post has given back its record lock already (TRecordEdit),
+    // and the import set's files are closed with it.
+    TImportSet set(data);
+    ImportRows(data, set, *progress, *counts);
   } catch (const std::exception&) {
-    // A failed post has given back its record lock already (TRecordEdit).
-    // The import files are not kept open after a failure: the shops'
-    // programs may want them, and the transfer points these objects anew.
-    CloseQuietly(data.Sklad);
-    CloseQuietly(data.Sortiment);
     counts.reset();
     data.ui.Message("Nepodařilo se sklad otevřít");
   }

@@ -3,22 +3,23 @@
 #include <cmath>
 #include <exception>
 
+#include "data/catalogue.h"
 #include "data/data_module.h"
 #include "data/record_edit.h"
-#include "operations/store_keys.h"
+#include "operations/store_tables.h"
 
-TJournal::TJournal(TData& data, TTimeSettings time) : data_(data), time_(std::move(time)) {}
+TJournal::TJournal(TData& data, TStoreTables& store, TTimeSettings time)
+    : data_(data), store_(store), time_(std::move(time)) {}
 
 void TJournal::OpenTables() {
-  for (TDbfTable* t : {&data_.Sortiment, &data_.Denik, &data_.Sklad})
-    if (!t->Active()) t->Open();
+  for (TDbfTable* t : {&store_.cards, &store_.journal, &store_.variants}) store_.Reopen(*t);
 }
 
 bool TJournal::ZapisSleva(const std::string& kav, const std::string& ind, const std::string& document,
                           const std::string& operation, float value, float vat) {
-  TDbfTable& cards = data_.Sortiment;
-  TDbfTable& variants = data_.Sklad;
-  TDbfTable& journal = data_.Denik;
+  TDbfTable& cards = store_.cards;
+  TDbfTable& variants = store_.variants;
+  TDbfTable& journal = store_.journal;
   TableStateSaver saved({&variants, &journal, &cards});
   // Opening the tables, their tags and the card's seek are no part of the
   // entry: an error there (a journal index without tag KAV, a table that
@@ -59,9 +60,9 @@ bool TJournal::ZapisSleva(const std::string& kav, const std::string& ind, const 
 
 bool TJournal::WriteRow(const std::string& kav, const std::string& ind, const std::string& document,
                         const std::string& operation, float value, float vat) {
-  TDbfTable& variants = data_.Sklad;
-  TDbfTable& journal = data_.Denik;
-  TDbfTable& counter = data_.Ciselnik;
+  TDbfTable& variants = store_.variants;
+  TDbfTable& journal = store_.journal;
+  TDbfTable& counter = store_.counters;
   bool variantLocked = false;
   try {
     if (!data_.LockRecordWithRetry(variants)) {
@@ -119,9 +120,9 @@ bool TJournal::WriteRow(const std::string& kav, const std::string& ind, const st
 }
 
 bool TJournal::RekonstrukceKarty(const std::string& kav) {
-  TDbfTable& cards = data_.Sortiment;
-  TDbfTable& variants = data_.Sklad;
-  TDbfTable& journal = data_.Denik;
+  TDbfTable& cards = store_.cards;
+  TDbfTable& variants = store_.variants;
+  TDbfTable& journal = store_.journal;
   Ui& ui = data_.ui;
   TableStateSaver saved({&variants, &journal, &cards});
   // As in the entry, errors of opening and of the card's seek are the
@@ -141,7 +142,8 @@ bool TJournal::RekonstrukceKarty(const std::string& kav) {
     } else {
       cardLocked = true;
       variants.SelectTag("KAV");
-      variants.SetKeyRange(CardKey(kav) + "000", CardKey(kav) + "999");
+      const TKeyRange range = CardVariantRange(kav);
+      variants.SetKeyRange(range.low, range.high);
       variants.First();
       int64_t total = 0;
       while (!variants.Eof()) {

@@ -1,20 +1,23 @@
 #pragma once
 // Entries of a store's stock journal and the rebuilding of a card's stock
-// from it. Both work on the store-side table objects of the data module
-// (Sortiment, Sklad, Denik, Ciselnik), which the caller has pointed at one
-// store; both put back the open state, tag and record of Sklad, Denik and
-// Sortiment (in that order) before they return. Records are locked card ->
-// variant -> counter row and given up in reverse order on every path.
+// from it. Both work on the cards, variants, journal and counters of the
+// store they are given; both put back the open state, tag and record of
+// the variants, the journal and the cards (in that order) before they
+// return. Records are locked card -> variant -> counter row and given up in
+// reverse order on every path.
 
 #include <string>
 
 #include "operations/time_of_day.h"
 
 class TData;
+class TStoreTables;
 
 class TJournal {
  public:
-  explicit TJournal(TData& data, TTimeSettings time = {});
+  // The data module gives the record locks with their retries, the
+  // messages and the user's initials; `store` lives as long as this object.
+  TJournal(TData& data, TStoreTables& store, TTimeSettings time = {});
 
   // Appends one journal row for the variant (card number `kav`, variant
   // index `ind`): number from the counter CIS_DEN, today's date, the time
@@ -44,8 +47,9 @@ class TJournal {
   // Steps from the variant lock to the posted row.
   bool WriteRow(const std::string& kav, const std::string& ind, const std::string& document,
                 const std::string& operation, float value, float vat);
-  // Opens Sortiment, Denik and Sklad where closed.
+  // Opens the cards, the journal and the variants where closed.
   void OpenTables();
   TData& data_;
+  TStoreTables& store_;
   TTimeSettings time_;
 };

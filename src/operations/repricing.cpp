@@ -1,5 +1,6 @@
 #include "operations/repricing.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
@@ -8,7 +9,7 @@
 #include "data/record_edit.h"
 #include "data/text_functions.h"
 #include "operations/journal.h"
-#include "operations/store_keys.h"
+#include "operations/store_tables.h"
 #include "xbase/errors.h"
 
 namespace {
@@ -25,23 +26,21 @@ int64_t CounterValue(const std::string& text) {
   return v;
 }
 
-const char* const kNewPrice[] = {"PRP_PC1", "PRP_PC2", "PRP_PC3", "PRP_PC4", "PRP_PC5"};
-const char* const kOldPrice[] = {"PRP_PS1", "PRP_PS2", "PRP_PS3", "PRP_PS4", "PRP_PS5"};
-const char* const kCardPrice[] = {"SOR_PC1", "SOR_PC2", "SOR_PC3", "SOR_PC4", "SOR_PC5"};
+// An item's new and old prices, in the order of the card's prices.
+constexpr std::array<const char*, kCardPriceFields.size()> kNewPrice = {"PRP_PC1", "PRP_PC2", "PRP_PC3", "PRP_PC4",
+                                                                        "PRP_PC5"};
+constexpr std::array<const char*, kCardPriceFields.size()> kOldPrice = {"PRP_PS1", "PRP_PS2", "PRP_PS3", "PRP_PS4",
+                                                                        "PRP_PS5"};
 
 }  // namespace
 
-TRepricing::TRepricing(TData& data, TJournal& journal) : data_(data), journal_(journal) {}
-
-void TRepricing::StartStore() {
-  open_ = false;
-  number_.clear();
-}
+TRepricing::TRepricing(TData& data, TStoreTables& store, TJournal& journal)
+    : data_(data), store_(store), journal_(journal) {}
 
 bool TRepricing::OpenDocument() {
-  TDbfTable& counter = data_.Ciselnik;
-  TDbfTable& headers = data_.PrecHlav;
-  TDbfTable& items = data_.PrecPol;
+  TDbfTable& counter = store_.counters;
+  TDbfTable& headers = store_.headers;
+  TDbfTable& items = store_.items;
   counter.Open();
   if (data_.LockRecordWithRetry(counter)) {
     try {
@@ -77,20 +76,19 @@ bool TRepricing::OpenDocument() {
 }
 
 void TRepricing::ResumeDocument() {
-  TDbfTable& headers = data_.PrecHlav;
+  TDbfTable& headers = store_.headers;
   // The header is held by this program for the whole store: a failed lock
   // means it was lost, and the edit must not go on without it.
   if (!data_.LockRecordWithRetry(headers)) throw EDatabaseError("Record is locked by another user");
   headers.Edit();
 }
 
-bool TRepricing::PrecenKartu(const std::string& document, const std::string& kav, double price1, double price2,
-                             double price3, double price4, double price5) {
-  TDbfTable& cards = data_.Sortiment;
-  TDbfTable& variants = data_.Sklad;
-  TDbfTable& items = data_.PrecPol;
-  TDbfTable& headers = data_.PrecHlav;
-  const double prices[5] = {price1, price2, price3, price4, price5};
+bool TRepricing::PrecenKartu(const std::string& kav, const TCardPrices& prices) {
+  TDbfTable& cards = store_.cards;
+  TDbfTable& variants = store_.variants;
+  TDbfTable& items = store_.items;
+  TDbfTable& headers = store_.headers;
+  const std::string& document = number_;
   bool result = true;
   variants.SelectTag("KAV");
   variants.First();
@@ -103,7 +101,7 @@ bool TRepricing::PrecenKartu(const std::string& document, const std::string& kav
     while (found && variants.FieldByName("SKL_KAV").AsString() == kav && !variants.Eof()) {
       std::string ind = variants.FieldByName("SKL_IND").AsString();
       double stockBefore = static_cast<double>(variants.FieldByName("SKL_STA").AsInteger());
-      double change = stockBefore * (price1 - cards.FieldByName("SOR_PC1").AsFloat());
+      double change = stockBefore * (prices[0] - cards.FieldByName(kCardPriceFields[0]).AsFloat());
       float vat = static_cast<float>(cards.FieldByName("SOR_DAN").AsFloat());
       if (journal_.ZapisSleva(kav, ind, document, "010", static_cast<float>(change), vat)) {
         TRecordEdit item = TRecordEdit::Append(items);
@@ -115,8 +113,9 @@ bool TRepricing::PrecenKartu(const std::string& document, const std::string& kav
         items.FieldByName("PRP_DAT").SetAsDate(now.date);
         items.FieldByName("PRP_KDY").SetAsString(TimeStamp5(journal_.Time(), now));
         items.FieldByName("PRP_DPH").SetAsFloat(cards.FieldByName("SOR_DAN").AsFloat());
-        for (int k = 0; k < 5; ++k) items.FieldByName(kOldPrice[k]).SetAsFloat(cards.FieldByName(kCardPrice[k]).AsFloat());
-        for (int k = 0; k < 5; ++k) items.FieldByName(kNewPrice[k]).SetAsFloat(prices[k]);
+        for (size_t k = 0; k < prices.size(); ++k)
+          items.FieldByName(kOldPrice[k]).SetAsFloat(cards.FieldByName(kCardPriceFields[k]).AsFloat());
+        for (size_t k = 0; k < prices.size(); ++k) items.FieldByName(kNewPrice[k]).SetAsFloat(prices[k]);
         items.FieldByName("PRP_ZPC").SetAsFloat(change);
         item.Post();
         ++itemsWritten;
@@ -131,7 +130,7 @@ bool TRepricing::PrecenKartu(const std::string& document, const std::string& kav
       variants.Next();
     }
     TRecordEdit card(cards);
-    for (int k = 0; k < 5; ++k) cards.FieldByName(kCardPrice[k]).SetAsFloat(prices[k]);
+    for (size_t k = 0; k < prices.size(); ++k) cards.FieldByName(kCardPriceFields[k]).SetAsFloat(prices[k]);
     cards.FieldByName("SOR_SKL").SetAsBoolean(true);
     card.Post();
     cards.UnlockRecords();

@@ -1,21 +1,23 @@
 #pragma once
-// Repricing documents of a store: a header row in PrecHlav, one item row per
-// variant in PrecPol and a journal row (operation "010") per item, numbered
-// from the store's counter CIS_PRC. A document lives for one store in one
-// run of the transfer: its header stays locked and in edit, every change of
-// it posted at once.
+// Repricing documents of a store: a header row in the store's repricing
+// headers, one item row per variant in its items and a journal row
+// (operation "010") per item, numbered from the store's counter CIS_PRC. A
+// document lives for one store in one run of the transfer: its header stays
+// locked and in edit, every change of it posted at once.
 
 #include <string>
 
+#include "data/catalogue.h"
+
 class TData;
 class TJournal;
+class TStoreTables;
 
 class TRepricing {
  public:
-  TRepricing(TData& data, TJournal& journal);
+  // The journal writes the rows of `store`; both live as long as this object.
+  TRepricing(TData& data, TStoreTables& store, TJournal& journal);
 
-  // Forgets the document of the previous store (at the start of each store).
-  void StartStore();
   bool DocumentOpen() const { return open_; }
   // The open document's number (10 digits), empty when none is open.
   const std::string& DocumentNumber() const { return number_; }
@@ -32,14 +34,14 @@ class TRepricing {
   // header cannot be locked.
   void ResumeDocument();
 
-  // Reprices the card `kav` of the store within the open document: per
-  // store variant a journal row and, when it was written, an item with the
-  // old and new prices and the change of value on price 1 (stock before the
-  // row x price difference), added to PRH_ZPC; then the card's five prices
-  // and SOR_SKL. False when a journal row failed; true otherwise, also when
-  // the card is not in the store or could not be locked.
-  bool PrecenKartu(const std::string& document, const std::string& kav, double price1, double price2,
-                   double price3, double price4, double price5);
+  // Reprices the card `kav` of the store within the open document (which
+  // it requires): per store variant a journal row and, when it was
+  // written, an item with the old and new prices and the change of value on
+  // price 1 (stock before the row x price difference), added to PRH_ZPC;
+  // then the card's five prices and SOR_SKL. False when a journal row
+  // failed; true otherwise, also when the card is not in the store or could
+  // not be locked.
+  bool PrecenKartu(const std::string& kav, const TCardPrices& prices);
 
   // Counted since the object was made.
   int cardsRepriced = 0;
@@ -48,6 +50,7 @@ class TRepricing {
 
  private:
   TData& data_;
+  TStoreTables& store_;
   TJournal& journal_;
   bool open_ = false;
   std::string number_;

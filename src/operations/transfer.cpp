@@ -5,12 +5,14 @@
 #include <initializer_list>
 #include <utility>
 
+#include "data/catalogue.h"
 #include "data/data_module.h"
 #include "data/record_edit.h"
+#include "data/table_layouts.h"
 #include "data/text_functions.h"
 #include "operations/journal.h"
 #include "operations/repricing.h"
-#include "operations/store_keys.h"
+#include "operations/store_tables.h"
 #include "operations/transfer_fields.h"
 #include "operations/transfer_windows.h"
 #include "xbase/errors.h"
@@ -72,13 +74,15 @@ namespace {
 // variants of the card as a key range: the walk step by step.
 class SeekReach : public TTransfer::Reach {
  public:
-  SeekReach(TData& data, const TTransferFields& fields) : data_(data), f_(fields) {}
-  bool StoreCard(const std::string& kav) override { return data_.Sortiment.SeekKey(CardKey(kav), true, false); }
+  SeekReach(TData& data, TStoreTables& store, const TTransferFields& fields)
+      : data_(data), store_(store), f_(fields) {}
+  bool StoreCard(const std::string& kav) override { return store_.cards.SeekKey(CardKey(kav), true, false); }
   bool FirstMasterVariant(const std::string& kav) override {
     // The range, then its first row: a range set to the bounds it has
     // already does not move (a card number that follows itself in the
     // master would otherwise find its variants walked to their end).
-    data_.Skl0000.SetKeyRange(CardKey(kav) + "000", CardKey(kav) + "999");
+    const TKeyRange range = CardVariantRange(kav);
+    data_.Skl0000.SetKeyRange(range.low, range.high);
     data_.Skl0000.First();
     return !data_.Skl0000.Eof();
   }
@@ -87,11 +91,12 @@ class SeekReach : public TTransfer::Reach {
     return !data_.Skl0000.Eof();
   }
   bool StoreVariant() override {
-    return data_.Sklad.SeekKeyValues({TValue(f_.variantKav->AsString()), TValue(f_.variantInd->AsString())});
+    return store_.variants.SeekKeyValues({TValue(f_.variantKav->AsString()), TValue(f_.variantInd->AsString())});
   }
 
  private:
   TData& data_;
+  TStoreTables& store_;
   const TTransferFields& f_;
 };
 
@@ -99,11 +104,12 @@ class SeekReach : public TTransfer::Reach {
 // windows cannot tell is sought as step by step.
 class WindowReach : public SeekReach {
  public:
-  WindowReach(TData& data, const TTransferFields& fields, TTransferWindows& windows, long masterCard)
-      : SeekReach(data, fields), data_(data), windows_(windows), masterCard_(masterCard) {}
+  WindowReach(TData& data, TStoreTables& store, const TTransferFields& fields, TTransferWindows& windows,
+              long masterCard)
+      : SeekReach(data, store, fields), data_(data), store_(store), windows_(windows), masterCard_(masterCard) {}
   bool StoreCard(const std::string& kav) override {
     if (const long recno = windows_.StoreCard(masterCard_)) {
-      data_.Sortiment.SetRecNo(recno);
+      store_.cards.SetRecNo(recno);
       return true;
     }
     return SeekReach::StoreCard(kav);
@@ -120,7 +126,7 @@ class WindowReach : public SeekReach {
   }
   bool StoreVariant() override {
     if (const long recno = windows_.StoreVariant(variants_[next_ - 1].recno)) {
-      data_.Sklad.SetRecNo(recno);
+      store_.variants.SetRecNo(recno);
       return true;
     }
     return SeekReach::StoreVariant();
@@ -128,6 +134,7 @@ class WindowReach : public SeekReach {
 
  private:
   TData& data_;
+  TStoreTables& store_;
   TTransferWindows& windows_;
   long masterCard_;
   std::span<const TTagEntry> variants_;
@@ -151,11 +158,6 @@ bool TTransfer::CardsLeft() const {
   for (const TStoreSummary& s : summaries)
     if (!s.leftCards.empty()) return true;
   return false;
-}
-
-void TTransfer::CloseStoreTables() {
-  for (TDbfTable* t : {&data_.Sortiment, &data_.Sklad, &data_.Ciselnik, &data_.Denik, &data_.PrecHlav, &data_.PrecPol})
-    t->Close();
 }
 
 bool TTransfer::Button5Click() {
@@ -186,13 +188,11 @@ bool TTransfer::Button5Click() {
     data_.Ces0000.Close();
     done = true;
   } catch (const std::exception& e) {
-    // The program stays usable: nothing of the store stays open or locked,
-    // the master tables are back in browse state.
-    for (TDbfTable* t : {&data_.Sortiment, &data_.Sklad, &data_.Ciselnik, &data_.Denik, &data_.PrecHlav,
-                         &data_.PrecPol, &data_.Sor0000, &data_.Skl0000})
-      AbandonEdit(*t);
+    // The program stays usable: nothing of the store stays open or locked
+    // (its tables went with the walk of the store), the master tables are
+    // back in browse state.
+    for (TDbfTable* t : {&data_.Sor0000, &data_.Skl0000}) AbandonEdit(*t);
     try {
-      CloseStoreTables();
       data_.Skl0000.Close();
       data_.Ces0000.Close();
     } catch (const std::exception&) {
@@ -226,47 +226,25 @@ void TTransfer::TransferStore(ProgressView& progress) {
   summary.code = code;
   summary.name = stores.FieldByName("SOR_NAC").AsString();
 
-  TJournal journal(data_, time_);
-  TRepricing repricing(data_, journal);
-  repricing.StartStore();
-  CloseStoreTables();
-  struct Binding {
-    TDbfTable& table;
-    const char* file;
-    const char* index;
-  };
-  const Binding bindings[] = {{data_.Sortiment, "Sor", "Sor"}, {data_.Sklad, "Skl", "Skl"},
-                              {data_.Ciselnik, "Cis", nullptr}, {data_.Denik, "Den", "DEN"},
-                              {data_.PrecHlav, "PRH", "PRH"},  {data_.PrecPol, "PRP", "PRP"}};
-  for (const Binding& b : bindings) {
-    b.table.SetDatabaseName(dir);
-    b.table.SetTableName(b.file + code + ".dbf");
-    b.table.IndexFiles.clear();
-    b.table.SetIndexName("");
-  }
-
   const long total = data_.Sor0000.RecordCount();
   long counter = 0;
   progress.SetLabel("Úpravy skladu " + summary.name);
-  if (!StoreFileExists(dir + "Sor" + code + ".dbf")) {
-    data_.ui.Message("Soubor " + dir + "Sor" + code + "dbf  nebyl nalezen ! ");
+  const std::string cardFile = TableLayoutOf("Sortiment").file + code;
+  if (!StoreFileExists(dir + cardFile + ".dbf")) {
+    data_.ui.Message("Soubor " + dir + cardFile + "dbf  nebyl nalezen ! ");
     summary.skipped = true;
     return;
   }
-  if (!StoreFileExists(dir + "Skl" + code + ".dbf")) {
+  if (!StoreFileExists(dir + TableLayoutOf("Sklad").FileFor(code))) {
     summary.skipped = true;
     return;
   }
 
-  for (const Binding& b : bindings) {
-    if (!b.index || &b.table == &data_.Ciselnik) continue;
-    b.table.Open();
-    b.table.OpenIndexFile(dir + b.index + code + ".cdx");
-  }
-  data_.Sortiment.SelectTag("KAV");
-  data_.Sklad.SelectTag("KAV");
+  TStoreTables store(data_, dir, code);
+  TJournal journal(data_, store, time_);
+  TRepricing repricing(data_, store, journal);
   // A column name that the master tables do not have ends the transfer here.
-  const TTransferFields fields(data_, cardColumn, variantColumn);
+  const TTransferFields fields(data_, store, cardColumn, variantColumn);
 
   auto cardDone = [&] {
     ++counter;
@@ -275,7 +253,7 @@ void TTransfer::TransferStore(ProgressView& progress) {
     data_.ui.ProcessEvents();
   };
   TDbfTable& master = data_.Sor0000;
-  if (!stepByStep && windows_->ReadStore(fields)) {
+  if (!stepByStep && windows_->ReadStore(store, fields)) {
     // A card of which nothing would be written is only counted; the others
     // are walked from the records the windows found.
     const std::vector<long>& order = windows_->MasterCards();
@@ -284,8 +262,8 @@ void TTransfer::TransferStore(ProgressView& progress) {
         ++summary.cardsUpdated;
       } else {
         master.SetRecNo(masterCard);
-        WindowReach reach(data_, fields, *windows_, masterCard);
-        TransferCard(repricing, summary, fields, reach);
+        WindowReach reach(data_, store, fields, *windows_, masterCard);
+        TransferCard(store, repricing, summary, fields, reach);
         windows_->Touched(masterCard);
       }
       cardDone();
@@ -298,9 +276,9 @@ void TTransfer::TransferStore(ProgressView& progress) {
       master.Next();
     }
   } else {
-    SeekReach reach(data_, fields);
+    SeekReach reach(data_, store, fields);
     for (master.First(); !master.Eof(); master.Next()) {
-      TransferCard(repricing, summary, fields, reach);
+      TransferCard(store, repricing, summary, fields, reach);
       cardDone();
     }
   }
@@ -310,17 +288,15 @@ void TTransfer::TransferStore(ProgressView& progress) {
   summary.document = repricing.DocumentNumber();
 
   // Closing the headers ends the store's document and gives up its lock.
-  for (const Binding& b : {bindings[0], bindings[1], bindings[3], bindings[4], bindings[5]})
-    b.table.CloseIndexFile(dir + b.index + code + ".cdx");
-  for (TDbfTable* t : {&data_.Sortiment, &data_.Sklad, &data_.Denik, &data_.PrecHlav, &data_.PrecPol}) t->Close();
+  store.Close();
 }
 
-void TTransfer::TransferCard(TRepricing& repricing, TStoreSummary& summary, const TTransferFields& f,
-                             Reach& reach) {
+void TTransfer::TransferCard(TStoreTables& store, TRepricing& repricing, TStoreSummary& summary,
+                             const TTransferFields& f, Reach& reach) {
   TDbfTable& master = data_.Sor0000;
   TDbfTable& masterVariants = data_.Skl0000;
-  TDbfTable& cards = data_.Sortiment;
-  TDbfTable& variants = data_.Sklad;
+  TDbfTable& cards = store.cards;
+  TDbfTable& variants = store.variants;
   const std::string kav = f.kav->AsString();
   bool partly = false;
 
@@ -361,10 +337,9 @@ void TTransfer::TransferCard(TRepricing& repricing, TStoreSummary& summary, cons
         // The summary keeps the document's number while the store is at work.
         summary.document = repricing.DocumentNumber();
         const int repricedBefore = repricing.cardsRepriced;
-        bool everyRow = repricing.PrecenKartu(data_.PrecHlav.FieldByName("PRH_DO1").AsString(), kav,
-                                              f.prices[0].first->AsFloat(), f.prices[1].first->AsFloat(),
-                                              f.prices[2].first->AsFloat(), f.prices[3].first->AsFloat(),
-                                              f.prices[4].first->AsFloat());
+        TCardPrices prices;
+        for (size_t k = 0; k < prices.size(); ++k) prices[k] = f.prices[k].first->AsFloat();
+        bool everyRow = repricing.PrecenKartu(kav, prices);
         partly = !everyRow || repricing.cardsRepriced == repricedBefore;
       }
     }

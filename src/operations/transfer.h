@@ -16,6 +16,7 @@
 class TData;
 class ProgressView;
 class TRepricing;
+class TStoreTables;
 class TTransferWindows;
 struct TTransferFields;
 
@@ -73,8 +74,8 @@ class TTransfer {
 
  private:
   void TransferStore(ProgressView& progress);
-  void TransferCard(TRepricing& repricing, TStoreSummary& summary, const TTransferFields& fields, Reach& reach);
-  void CloseStoreTables();
+  void TransferCard(TStoreTables& store, TRepricing& repricing, TStoreSummary& summary,
+                    const TTransferFields& fields, Reach& reach);
   TData& data_;
   TTimeSettings time_;
   std::unique_ptr<TTransferWindows> windows_;  // kept from store to store: what stays the same is worked out once

@@ -10,6 +10,7 @@
 #include "xbase/table/field.h"
 
 class TData;
+class TStoreTables;
 
 // Pairs of field objects, master and store, of one copy list.
 using TFieldPairs = std::vector<std::pair<TField*, TField*>>;
@@ -18,7 +19,7 @@ struct TTransferFields {
   // The master columns that receive the store's stock are named by the
   // store list; a name the master tables do not have raises the table
   // layer's error.
-  TTransferFields(TData& data, const std::string& cardColumn, const std::string& variantColumn);
+  TTransferFields(TData& data, TStoreTables& store, const std::string& cardColumn, const std::string& variantColumn);
   TField *kav, *stock, *masterStock, *variantKav, *variantInd, *variantNote, *masterVariantStock, *storeVariantNote,
       *storeVariantStock;
   // Written to a store card that is there / created; the variant created;

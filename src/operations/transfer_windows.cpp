@@ -4,7 +4,8 @@
 #include <exception>
 
 #include "data/data_module.h"
-#include "operations/store_keys.h"
+#include "data/catalogue.h"
+#include "operations/store_tables.h"
 #include "xbase/cdx/cdx_tag.h"
 
 namespace {
@@ -123,9 +124,9 @@ struct TTransferWindows::Variant {
 TTransferWindows::TTransferWindows(TData& data) : data_(data) {}
 TTransferWindows::~TTransferWindows() = default;
 
-bool TTransferWindows::ReadStore(const TTransferFields& f) {
-  TDbfTable &master = data_.Sor0000, &masterVariants = data_.Skl0000, &cards = data_.Sortiment,
-            &variants = data_.Sklad;
+bool TTransferWindows::ReadStore(TStoreTables& store, const TTransferFields& f) {
+  TDbfTable &master = data_.Sor0000, &masterVariants = data_.Skl0000, &cards = store.cards,
+            &variants = store.variants;
   const XbCdxTag* masterTag = master.CurrentTag();
   // The master cards may be walked in a descending order; the tags sought
   // in and the variants' range must be ascending.
@@ -150,6 +151,7 @@ bool TTransferWindows::ReadStore(const TTransferFields& f) {
   std::optional<std::vector<TTagEntry>> variantKeys = TagKeys(*storeVariants, *variants.CurrentTag());
   if (!variantKeys) return false;
 
+  store_ = &store;
   fields_ = &f;
   const std::string layout = Layout(cards) + Layout(variants);
   if (layout != layout_) {
@@ -193,7 +195,7 @@ TTransferWindows::Card& TTransferWindows::CardAt(long recno) {
   const TTransferFields& f = *fields_;
   const char* record = master_->Record(recno);
   const std::string number = CardKey(f.kav->AsStringIn(record));
-  card.key = data_.Sortiment.KeyToSeek(number);
+  card.key = store_->cards.KeyToSeek(number);
   card.images.clear();
   card.imagesKnown = true;
   for (size_t pair = 0; pair < f.presentCard.size(); ++pair) {
@@ -205,8 +207,9 @@ TTransferWindows::Card& TTransferWindows::CardAt(long recno) {
     }
     card.images += *image;
   }
-  card.low = data_.Skl0000.KeyToSeek(number + "000");
-  card.high = data_.Skl0000.KeyToSeek(number + "999");
+  const TKeyRange range = CardVariantRange(number);
+  card.low = data_.Skl0000.KeyToSeek(range.low);
+  card.high = data_.Skl0000.KeyToSeek(range.high);
   card.groupKnown = false;
   cardValid_[recno - 1] = true;
   return card;
@@ -217,8 +220,8 @@ TTransferWindows::Variant& TTransferWindows::VariantAt(long recno) {
   if (variantValid_[recno - 1]) return variant;
   const TTransferFields& f = *fields_;
   const char* record = masterVariants_->Record(recno);
-  variant.key = data_.Sklad.KeyToSeekValues({TValue(f.variantKav->AsStringIn(record)),
-                                             TValue(f.variantInd->AsStringIn(record))});
+  variant.key = store_->variants.KeyToSeekValues({TValue(f.variantKav->AsStringIn(record)),
+                                                  TValue(f.variantInd->AsStringIn(record))});
   variant.note = CopyImage(f.presentCard.size(), *f.variantNote, *f.storeVariantNote, record);
   variantValid_[recno - 1] = true;
   return variant;

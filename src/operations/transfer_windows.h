@@ -31,17 +31,19 @@
 #include "xbase/table/table_snapshot.h"
 
 class TData;
+class TStoreTables;
 
 class TTransferWindows {
  public:
   explicit TTransferWindows(TData& data);
   ~TTransferWindows();
 
-  // Reads the windows of the store whose tables are open now. False when
+  // Reads the windows of the store, whose tables are open. False when
   // this store must be walked step by step: a tag that the windows cannot
   // follow (a key expression that cannot be evaluated, a descending tag, a
   // key range on a master table).
-  bool ReadStore(const TTransferFields& fields);
+  // The store and the fields are used until the next ReadStore.
+  bool ReadStore(TStoreTables& store, const TTransferFields& fields);
 
   // The master cards in the order of the walk (record numbers).
   const std::vector<long>& MasterCards() const { return order_; }
@@ -76,6 +78,7 @@ class TTransferWindows {
                   const char* masterRecord, Images& images);
 
   TData& data_;
+  TStoreTables* store_ = nullptr;
   const TTransferFields* fields_ = nullptr;
   std::string layout_;  // the store's field layout and tag expressions the caches hold for
   std::unique_ptr<TTableSnapshot> master_, masterVariants_, cards_, variants_;

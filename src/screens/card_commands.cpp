@@ -10,6 +10,7 @@
 #include "controls/edit_orvet.h"
 #include "controls/locale_settings.h"
 #include "controls/value_text.h"
+#include "data/catalogue.h"
 #include "data/data_module.h"
 #include "data/record_edit.h"
 #include "data/table_layouts.h"
@@ -194,10 +195,10 @@ bool SaveNewCard(TData& data, TSorEdit& dlg) {
     sor.UnlockRecords();
     cardWritten = true;
 
-    if (!skl.SeekKey(number + "01", true, false)) {
+    if (!skl.SeekKey(VariantKey(number, kFirstVariantIndex), true, false)) {
       TRecordEdit variant = TRecordEdit::Append(skl);
       skl.FieldByName("SKL_KAV").SetAsString(number);
-      skl.FieldByName("SKL_IND").SetAsString("01");
+      skl.FieldByName("SKL_IND").SetAsString(kFirstVariantIndex);
       skl.FieldByName("SKL_POC").SetAsInteger(0);
       skl.FieldByName("SKL_MEN").SetAsString("CZK");
       skl.FieldByName("SKL_KUR").SetAsFloat(1.0);

@@ -209,25 +209,8 @@ class Chain {
     data.Ces0000.SetDatabaseName(DataDir());
   }
 
-  // Points the store-side objects at one store and opens them as the
-  // transfer does (for tests of the journal and the repricing alone).
-  void OpenStore(TData& data, const std::string& code) const {
-    std::string dir = StoreDir(code) + "/";
-    struct B { TDbfTable& t; const char* object; };
-    for (B b : {B{data.Sortiment, "Sortiment"}, B{data.Sklad, "Sklad"}, B{data.Denik, "Denik"},
-                B{data.PrecHlav, "PrecHlav"}, B{data.PrecPol, "PrecPol"}, B{data.Ciselnik, "Ciselnik"}}) {
-      b.t.Close();
-      const TableLayout& l = TableLayoutOf(b.object);
-      b.t.SetDatabaseName(dir);
-      b.t.SetTableName(l.FileFor(code));
-      b.t.IndexFiles.clear();
-      if (!l.indexFile.empty()) b.t.IndexFiles.push_back(dir + l.IndexFileFor(code));
-      b.t.SetIndexName("");
-      if (!l.indexFile.empty()) b.t.Open();
-    }
-    data.Sortiment.SelectTag("KAV");
-    data.Sklad.SelectTag("KAV");
-  }
+  // A store's directory as the store list gives it, with its separator.
+  std::string StoreListDir(const std::string& code) const { return StoreDir(code) + "/"; }
 
   // The folder that holds the whole chain.
   const std::string& Root() const { return dir_.Path(); }

@@ -2,9 +2,12 @@
 
 #include "operations/journal.h"
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "chain_fixture.h"
+#include "operations/store_tables.h"
 #include "support/fake_platform.h"
 #include "support/lock_holder.h"
 #include "support/recording_ui.h"
@@ -33,7 +36,8 @@ class JournalTest : public ::testing::Test {
     chain_->AddStore(s);
     chain_->StoreList();
     chain_->Bind(data_);
-    chain_->OpenStore(data_, "0001");
+    store_.reset();
+    store_ = std::make_unique<TStoreTables>(data_, chain_->StoreListDir("0001"), "0001");
   }
   std::vector<ReadRow> Rows(const char* object) { return ReadTable(chain_->StoreFile("0001", object)); }
   ReadRow VariantRow(const std::string& ind) { return Where(Rows("Sklad"), "SKL_IND", ind).at(0); }
@@ -41,6 +45,7 @@ class JournalTest : public ::testing::Test {
   std::unique_ptr<Chain> chain_ = std::make_unique<Chain>();
   RecordingUi ui_;
   TData data_{ui_};
+  std::unique_ptr<TStoreTables> store_;
 };
 
 // The consistency rule decides whether the card is rebuilt before the row.
@@ -68,7 +73,7 @@ TEST_F(JournalTest, ConsistentStockIsTakenAsItIsAndOtherStockIsRebuiltFirst) {
     ui_.Clear();
     chain_ = std::make_unique<Chain>();
     Make({Variant("000100", "001", c.poc, c.sta)}, journal, 40);
-    TJournal j(data_, FixedTime(14, 5, 33));
+    TJournal j(data_, *store_, FixedTime(14, 5, 33));
     ASSERT_TRUE(j.ZapisSleva("000100", "001", "0000000007", "010", 12.5f, 21.0f));
     EXPECT_EQ(j.cardsRebuilt, c.rebuilt ? 1 : 0);
     EXPECT_EQ(Num(VariantRow("001"), "SKL_STA"), c.stockAfter);
@@ -106,7 +111,7 @@ TEST_F(JournalTest, TheRowCarriesEveryFieldAndTheTablesComeBackAsTheyWere) {
   long skladRec = data_.Sklad.RecNo();
   data_.Denik.Close();
   data_.Denik.SetIndexName("");
-  TJournal j(data_, FixedTime(14, 5, 33));
+  TJournal j(data_, *store_, FixedTime(14, 5, 33));
   ASSERT_TRUE(j.ZapisSleva("000100", "001", "0000000007", "010", 1234567.89f, 21.0f));
   EXPECT_EQ(data_.Sklad.RecNo(), skladRec);
   EXPECT_EQ(data_.Sklad.IndexName(), "KAV");
@@ -129,7 +134,7 @@ TEST_F(JournalTest, TheRowCarriesEveryFieldAndTheTablesComeBackAsTheyWere) {
   EXPECT_NE(Num(row, "DEN_HPC"), 1234567.89);
 
   // An hour without a leading zero: five characters end with the colon.
-  TJournal early(data_, FixedTime(9, 5, 33));
+  TJournal early(data_, *store_, FixedTime(9, 5, 33));
   ASSERT_TRUE(early.ZapisSleva("000100", "002", "0000000007", "010", 0.0f, 21.0f));
   EXPECT_EQ(Rows("Denik").at(1)["DEN_KDY"], "9:05:");
   EXPECT_EQ(Num(Rows("Denik").at(1), "DEN_RAD"), 42);
@@ -138,7 +143,7 @@ TEST_F(JournalTest, TheRowCarriesEveryFieldAndTheTablesComeBackAsTheyWere) {
 
 TEST_F(JournalTest, MissingCardOrVariantWritesNothing) {
   Make({Variant("000100", "001", 0, 0)}, {});
-  TJournal j(data_, FixedTime(10, 0, 0));
+  TJournal j(data_, *store_, FixedTime(10, 0, 0));
   EXPECT_FALSE(j.ZapisSleva("000200", "001", "1", "010", 1, 21));
   EXPECT_FALSE(j.ZapisSleva("000100", "002", "1", "010", 1, 21));
   EXPECT_TRUE(Rows("Denik").empty());
@@ -148,7 +153,7 @@ TEST_F(JournalTest, MissingCardOrVariantWritesNothing) {
 
 TEST_F(JournalTest, AVariantIndexBeginningWithALetterIsNeitherRebuiltNorCounted) {
   Make({Variant("000100", "001", 2, 9), Variant("000100", "A1", 0, 50)}, {Journal(1, "000100", "001", 3, 5)});
-  TJournal j(data_, FixedTime(10, 0, 0));
+  TJournal j(data_, *store_, FixedTime(10, 0, 0));
   ASSERT_TRUE(j.RekonstrukceKarty("000100"));
   EXPECT_EQ(Num(VariantRow("001"), "SKL_STA"), 5);
   EXPECT_EQ(Num(VariantRow("A1"), "SKL_STA"), 50);
@@ -164,7 +169,7 @@ TEST_F(JournalTest, CounterRowHeldByAShopProgram) {
   std::string cis = chain_->StoreFile("0001", "Ciselnik");
   LockHolder shop(cis, ShopRecordLock(1), 1, -1);
   ASSERT_TRUE(shop.Locked());
-  TJournal j(data_, FixedTime(10, 0, 0));
+  TJournal j(data_, *store_, FixedTime(10, 0, 0));
   EXPECT_FALSE(j.ZapisSleva("000100", "001", "1", "010", 1, 21));
   EXPECT_EQ(ui_.Texts(), std::vector<std::string>{"Nelze zamknout zaznam v tabulce Cis0001.dbf"});
   EXPECT_TRUE(Rows("Denik").empty());
@@ -183,7 +188,7 @@ TEST_F(JournalTest, VariantHeldByAShopProgramRebuildsTheCard) {
   std::string skl = chain_->StoreFile("0001", "Sklad");
   LockHolder shop(skl, ShopRecordLock(1), 1, -1);
   ASSERT_TRUE(shop.Locked());
-  TJournal j(data_, FixedTime(10, 0, 0));
+  TJournal j(data_, *store_, FixedTime(10, 0, 0));
   EXPECT_FALSE(j.ZapisSleva("000100", "001", "1", "010", 1, 21));
   EXPECT_EQ(ui_.Texts().front(), "Nelze zamknout zaznam v tabulce Skl0001.dbf");
   EXPECT_EQ(j.cardsRebuilt, 1);
@@ -248,7 +253,7 @@ TEST_F(JournalTest, AMovementBookedWhileTheLockIsAwaitedIsKept) {
     Make({Variant("000100", "001", 3, 5)}, {});
     ShopAtTheVariant shop(*chain_, -1);
     ASSERT_TRUE(shop.Holds());
-    TJournal j(data_, FixedTime(10, 0, 0));
+    TJournal j(data_, *store_, FixedTime(10, 0, 0));
     EXPECT_TRUE(j.RekonstrukceKarty("000100"));
     EXPECT_FALSE(shop.Holds());
     EXPECT_EQ(Num(VariantRow("001"), "SKL_STA"), 2);  // 3 - 1: the journal's own sum
@@ -259,7 +264,7 @@ TEST_F(JournalTest, AMovementBookedWhileTheLockIsAwaitedIsKept) {
     SCOPED_TRACE("journal row: stock 0 agrees; the shop receives 5 meanwhile");
     Make({Variant("000100", "001", 0, 0)}, {});
     ShopAtTheVariant shop(*chain_, 5);
-    TJournal j(data_, FixedTime(10, 0, 0));
+    TJournal j(data_, *store_, FixedTime(10, 0, 0));
     ASSERT_TRUE(j.ZapisSleva("000100", "001", "0000000001", "010", 0, 21));
     std::vector<ReadRow> rows = Rows("Denik");
     ASSERT_EQ(rows.size(), 2u);

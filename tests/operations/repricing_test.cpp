@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "chain_fixture.h"
 #include "operations/journal.h"
+#include "operations/store_tables.h"
 #include "support/lock_holder.h"
 #include "support/recording_ui.h"
 #include "xbase/errors.h"
@@ -22,7 +25,7 @@ class RepricingTest : public ::testing::Test {
     chain_.AddStore(s);
     chain_.StoreList();
     chain_.Bind(data_);
-    chain_.OpenStore(data_, s.code);
+    store_ = std::make_unique<TStoreTables>(data_, chain_.StoreListDir(s.code), s.code);
     time_.Now = [] { return TClockReading{XbDate{2026, 12, 10}, 14, 5, 33}; };
   }
   std::vector<ReadRow> Rows(const char* object) { return ReadTable(chain_.StoreFile("0001", object)); }
@@ -31,6 +34,7 @@ class RepricingTest : public ::testing::Test {
   RecordingUi ui_;
   TData data_{ui_};
   TTimeSettings time_;
+  std::unique_ptr<TStoreTables> store_;
 };
 
 // Three variants agreeing with their journal; price 1 from 100 to 110.
@@ -49,15 +53,15 @@ Store ThreeVariants() {
 
 TEST_F(RepricingTest, OneDocumentWithItemsAndJournalRowsPerVariant) {
   Make(ThreeVariants());
-  TJournal journal(data_, time_);
-  TRepricing repricing(data_, journal);
+  TJournal journal(data_, *store_, time_);
+  TRepricing repricing(data_, *store_, journal);
   ASSERT_TRUE(repricing.OpenDocument());
   EXPECT_EQ(repricing.DocumentNumber(), "0000000126");
   EXPECT_EQ(Rows("Ciselnik").at(0)["CIS_PRC"], "126");
-  EXPECT_TRUE(repricing.PrecenKartu("0000000126", "000100", 110, 90, 80, 70, 60));
+  EXPECT_TRUE(repricing.PrecenKartu("000100", {110, 90, 80, 70, 60}));
   // A second card in the same document: only price 3 differs.
   repricing.ResumeDocument();
-  EXPECT_TRUE(repricing.PrecenKartu("0000000126", "000200", 5, 5, 4.5, 5, 5));
+  EXPECT_TRUE(repricing.PrecenKartu("000200", {5, 5, 4.5, 5, 5}));
 
   std::vector<ReadRow> items = Rows("PrecPol");
   ASSERT_EQ(items.size(), 4u);
@@ -121,11 +125,11 @@ TEST_F(RepricingTest, ACardWithoutVariantsGetsItsPricesAndNoItem) {
   Store s;
   s.cards = {Card("000100", {10, 10, 10, 10, 10})};
   Make(s);
-  TJournal journal(data_, time_);
-  TRepricing repricing(data_, journal);
+  TJournal journal(data_, *store_, time_);
+  TRepricing repricing(data_, *store_, journal);
   ASSERT_TRUE(repricing.OpenDocument());
   EXPECT_EQ(repricing.DocumentNumber(), "0000000001");
-  EXPECT_TRUE(repricing.PrecenKartu(repricing.DocumentNumber(), "000100", 12, 11, 10, 10, 10));
+  EXPECT_TRUE(repricing.PrecenKartu("000100", {12, 11, 10, 10, 10}));
   EXPECT_TRUE(Rows("PrecPol").empty());
   EXPECT_TRUE(Rows("Denik").empty());
   EXPECT_EQ(Num(Rows("PrecHlav").at(0), "PRH_ZPC"), 0);
@@ -133,7 +137,7 @@ TEST_F(RepricingTest, ACardWithoutVariantsGetsItsPricesAndNoItem) {
   EXPECT_EQ(Num(Rows("Sortiment").at(0), "SOR_PC2"), 11);
   EXPECT_EQ(Rows("Sortiment").at(0)["SOR_SKL"], "T");
   // A card that is not in the store changes nothing.
-  EXPECT_TRUE(repricing.PrecenKartu(repricing.DocumentNumber(), "000999", 1, 1, 1, 1, 1));
+  EXPECT_TRUE(repricing.PrecenKartu("000999", {1, 1, 1, 1, 1}));
   EXPECT_EQ(Rows("Sortiment").size(), 1u);
 }
 
@@ -143,8 +147,8 @@ TEST_F(RepricingTest, CounterHeldByAShopProgramOpensNoDocument) {
   {
     LockHolder shop(cis, ShopRecordLock(1), 1, -1);
     ASSERT_TRUE(shop.Locked());
-    TJournal journal(data_, time_);
-    TRepricing repricing(data_, journal);
+    TJournal journal(data_, *store_, time_);
+    TRepricing repricing(data_, *store_, journal);
     EXPECT_FALSE(repricing.OpenDocument());
     EXPECT_FALSE(repricing.DocumentOpen());
     EXPECT_FALSE(data_.Ciselnik.Active());
@@ -158,8 +162,8 @@ TEST_F(RepricingTest, ACounterThatHoldsNoNumberEndsWithTheConversionError) {
   Store s = ThreeVariants();
   s.cisPrc = "";
   Make(s);
-  TJournal journal(data_, time_);
-  TRepricing repricing(data_, journal);
+  TJournal journal(data_, *store_, time_);
+  TRepricing repricing(data_, *store_, journal);
   try {
     repricing.OpenDocument();
     ADD_FAILURE() << "no error";
