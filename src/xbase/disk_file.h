@@ -80,7 +80,6 @@ class XbDiskFile {
   const std::string& Name() const { return name_; }
   bool Shared() const { return shared_; }
   bool Writable() const { return writable_; }
-  int Handle() const { return fd_; }
 
  private:
   int fd_ = -1;
