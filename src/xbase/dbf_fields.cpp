@@ -49,18 +49,12 @@ bool XbDbfFile::GetLogical(const char* record, const XbField& f) { return codec:
 
 std::optional<XbDate> XbDbfFile::GetDate(const XbField& f) const { return XbDate::FromDtos(RawField(f)); }
 
-void XbDbfFile::MarkChanged(const XbField& f) {
-  changed_[f.number - 1] = true;
-  recordChanged_ = true;
-}
-
 void XbDbfFile::FillField(const XbField& f, std::string_view text, bool alignRight) {
   char* dst = buffer_.data() + f.offset;
   size_t width = static_cast<size_t>(f.length);
   std::fill(dst, dst + width, ' ');
   size_t n = std::min(text.size(), width);
   std::copy(text.begin(), text.begin() + n, alignRight ? dst + width - n : dst);
-  MarkChanged(f);
 }
 
 void XbDbfFile::PutText(const XbField& f, std::string_view oemText) {
@@ -101,12 +95,7 @@ void XbDbfFile::PutDate(const XbField& f, const std::optional<XbDate>& date) {
 
 std::string XbDbfFile::FieldImage(const XbField& f, const std::function<void()>& put) {
   const std::string before(RawField(f));
-  const bool fieldMark = changed_[f.number - 1], recordMark = recordChanged_;
-  auto restore = [&] {
-    std::copy(before.begin(), before.end(), buffer_.data() + f.offset);
-    changed_[f.number - 1] = fieldMark;
-    recordChanged_ = recordMark;
-  };
+  auto restore = [&] { std::copy(before.begin(), before.end(), buffer_.data() + f.offset); };
   try {
     put();
   } catch (...) {
@@ -120,13 +109,7 @@ std::string XbDbfFile::FieldImage(const XbField& f, const std::function<void()>&
 
 std::string XbDbfFile::RecordImage(const std::function<void()>& put) {
   const std::vector<char> before = buffer_;
-  const std::vector<bool> marks = changed_;
-  const bool recordMark = recordChanged_;
-  XbOnExit restore([&] {
-    buffer_ = before;
-    changed_ = marks;
-    recordChanged_ = recordMark;
-  });
+  XbOnExit restore([&] { buffer_ = before; });
   put();
   return std::string(buffer_.data(), buffer_.size());
 }
@@ -140,6 +123,4 @@ void XbDbfFile::BlankRecord() {
     blank_ = buffer_;
   }
   std::copy(blank_.begin(), blank_.end(), buffer_.begin());
-  std::fill(changed_.begin(), changed_.end(), true);
-  recordChanged_ = true;
 }

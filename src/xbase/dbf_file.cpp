@@ -57,8 +57,6 @@ void XbDbfFile::Open(const std::string& name, const Options& options) {
   buffer_.assign(len, ' ');
   before_.assign(len, ' ');
   blank_.clear();
-  changed_.assign(fields_.size(), false);
-  recordChanged_ = false;
   headerDirty_ = false;
   readAhead_ = false;
   windowCount_ = 0;
@@ -157,8 +155,6 @@ void XbDbfFile::ReadRecord(long recno, bool fromFile) {
   recno_ = recno;
   eof_ = bof_ = false;
   std::memcpy(before_.data(), buffer_.data(), len);
-  std::fill(changed_.begin(), changed_.end(), false);
-  recordChanged_ = false;
 }
 
 void XbDbfFile::GoTo(long recno) {
@@ -351,18 +347,14 @@ void XbDbfFile::TakeBackAppended(const AppendUndo& undo, const XbLockRegion& app
 void XbDbfFile::AfterWrite() {
   if (options_.autoFlush) file_.Flush();
   std::memcpy(before_.data(), buffer_.data(), header_.RecordLength());
-  std::fill(changed_.begin(), changed_.end(), false);
-  recordChanged_ = false;
 }
 
 void XbDbfFile::Delete() {
   buffer_[0] = '*';
-  recordChanged_ = true;
   Update();
 }
 
 void XbDbfFile::Recall() {
   buffer_[0] = ' ';
-  recordChanged_ = true;
   Update();
 }

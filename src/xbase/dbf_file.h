@@ -96,10 +96,7 @@ class XbDbfFile {
   // Record buffers (record-length bytes each).
   char* Buffer() { return buffer_.data(); }
   const char* Buffer() const { return buffer_.data(); }
-  const char* BeforeImage() const { return before_.data(); }
   bool IsDeleted() const { return buffer_[0] == '*'; }
-  bool RecordChanged() const { return recordChanged_; }
-  bool FieldChanged(int number) const { return changed_[number - 1]; }
 
   // Fields.
   const std::vector<XbField>& Fields() const { return fields_; }
@@ -123,8 +120,7 @@ class XbDbfFile {
   void PutDate(const XbField& f, const std::optional<XbDate>& date);
 
   // The bytes that `put` (one of the Put functions above on field `f`)
-  // would leave in the field, the working buffer and its change marks left
-  // as they were: to tell whether a write would change anything. An error
+  // would leave in the field, the working buffer left as it was: to tell whether a write would change anything. An error
   // of `put` is raised as it would be by the write.
   std::string FieldImage(const XbField& f, const std::function<void()>& put);
   // The same for a whole record: the working buffer after `put` (which may
@@ -138,7 +134,7 @@ class XbDbfFile {
   double GetNumber(const char* record, const XbField& f) const;  // as GetNumber
   static bool GetLogical(const char* record, const XbField& f);
 
-  // A new record: all blank, numbers 0; everything marked changed.
+  // A new record: all blank, numbers 0.
   void BlankRecord();
   void Delete();
   void Recall();
@@ -172,7 +168,6 @@ class XbDbfFile {
   void RefreshHeader();
   void WriteHeader();
   void MarkHeaderDirty() { headerDirty_ = true; }
-  bool HeaderDirty() const { return headerDirty_; }
   void Flush() { file_.Flush(); }
 
   void SetListener(XbRecordListener* listener) { listener_ = listener; }
@@ -210,7 +205,6 @@ class XbDbfFile {
   void ReadRecord(long recno, bool fromFile = false);
   void FillWindow(long recno);
   void UpdateWindow(long recno, const char* record);
-  void MarkChanged(const XbField& f);
   void FillField(const XbField& f, std::string_view text, bool alignRight);
   std::string FieldLabel(const XbField& f) const;  // TABLE->FIELD
   [[noreturn]] void RecordNotInTable(long recno) const;
@@ -232,8 +226,6 @@ class XbDbfFile {
   std::vector<char> window_;
   long windowFirst_ = 0;   // record number of the window's first record
   long windowCount_ = 0;   // records held
-  bool recordChanged_ = false;
-  std::vector<bool> changed_;
   std::vector<char> buffer_, before_;
   std::vector<char> blank_;  // the blank record of this file's fields, once made
   XbRecordListener* listener_ = nullptr;

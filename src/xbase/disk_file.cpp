@@ -59,14 +59,20 @@ void XbDiskFile::Open(const std::string& name, bool shared, bool writable) {
   int fd = ::open(name.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) ThrowDbf(msg::kFileNotFound, {name});
-    ThrowDbf(msg::kAccessDenied, {name});
+    ThrowDbfSystem(errno, msg::kAccessDenied, {name});
   }
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    ThrowDbfSystem(error, msg::kAccessDenied, {name});
+  }
+  if (!S_ISREG(st.st_mode)) {
     ::close(fd);
     ThrowDbf(msg::kAccessDenied, {name});
   }
   bool network = IsNetworkFileSystem(Platform().FileSystemType(fd));
+  // A refused flock() is another user's share mode, which the message names.
   if (!(shared && network) && ::flock(fd, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
     ::close(fd);
     ThrowDbf(msg::kAccessDenied, {name});
@@ -84,7 +90,7 @@ void XbDiskFile::Close() {
   fd_ = -1;
   lockCount_ = 0;  // closing the file gives up its locks
   Call(&Calls::opens);
-  if (::close(fd) != 0) ThrowDbf(msg::kCloseError, {name_});
+  if (::close(fd) != 0) ThrowDbfSystem(errno, msg::kCloseError, {name_});
 }
 
 XbDiskFile::Calls& XbDiskFile::CallCount() {
@@ -99,7 +105,7 @@ size_t XbDiskFile::ReadAt(uint64_t offset, void* buf, size_t n) const {
     ssize_t r = ::pread(fd_, static_cast<char*>(buf) + done, n - done, static_cast<off_t>(offset + done));
     if (r < 0) {
       if (errno == EINTR) continue;
-      ThrowDbf(msg::kReadError, {name_});
+      ThrowDbfSystem(errno, msg::kReadError, {name_});
     }
     if (r == 0) break;
     done += static_cast<size_t>(r);
@@ -114,9 +120,12 @@ void XbDiskFile::WriteAt(uint64_t offset, const void* buf, size_t n) {
     ssize_t r = ::pwrite(fd_, static_cast<const char*>(buf) + written_, n - written_,
                          static_cast<off_t>(offset + written_));
     if (r < 0 && errno == EINTR) continue;
-    // A write that takes nothing would be asked again for ever; the next
-    // call after a short one reports the reason (no space, file too large).
-    if (r <= 0) ThrowDbf(msg::kWriteError, {name_});
+    // The system's reason (no space, file too large) goes with the error; a
+    // short write is asked again for the rest, and that call gives the
+    // reason. A write that takes nothing and gives no reason would be asked
+    // again for ever: it fails as it is.
+    if (r < 0) ThrowDbfSystem(errno, msg::kWriteError, {name_});
+    if (r == 0) ThrowDbf(msg::kWriteError, {name_});
     written_ += static_cast<size_t>(r);
   }
 }
@@ -127,19 +136,20 @@ void XbDiskFile::Truncate(uint64_t size) {
     Call(&Calls::writes);
     r = ::ftruncate(fd_, static_cast<off_t>(size));
   } while (r != 0 && errno == EINTR);
-  if (r != 0) ThrowDbf(msg::kWriteError, {name_});
+  if (r != 0) ThrowDbfSystem(errno, msg::kWriteError, {name_});
 }
 
 uint64_t XbDiskFile::Size() const {
   struct stat st;
   Call(&Calls::sizes);
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0) ThrowDbf(msg::kFileSizeError, {name_});
+  if (fd_ < 0) ThrowDbf(msg::kFileSizeError, {name_});
+  if (::fstat(fd_, &st) != 0) ThrowDbfSystem(errno, msg::kFileSizeError, {name_});
   return static_cast<uint64_t>(st.st_size);
 }
 
 void XbDiskFile::Flush() {
   Call(&Calls::opens);
-  if (::fdatasync(fd_) != 0) ThrowDbf(msg::kFlushError, {name_});
+  if (::fdatasync(fd_) != 0) ThrowDbfSystem(errno, msg::kFlushError, {name_});
 }
 
 namespace {
@@ -177,6 +187,7 @@ bool XbDiskFile::Lock(const XbLockRegion& region) {
 
 void XbDiskFile::Unlock() {
   if (lockCount_ == 0) return;
-  if (lockCount_ == 1 && shared_ && !OfdLock(fd_, F_UNLCK, locked_)) ThrowDbf(msg::kUnlockError, {name_});
+  if (lockCount_ == 1 && shared_ && !OfdLock(fd_, F_UNLCK, locked_))
+    ThrowDbfSystem(errno, msg::kUnlockError, {name_});
   --lockCount_;
 }

@@ -2,6 +2,11 @@
 // One open operating-system file of the shared drive: positioned reads and
 // writes, size, flush.
 //
+// A system call that fails raises EDbfError with the engine's text and the
+// operating system's reason nested in it (see ThrowDbfSystem); only the
+// failures whose text names the reason itself (a file not found, another
+// user's share mode) carry none.
+//
 // Share modes. On a local file system a shared open holds a shared flock()
 // on the file and an exclusive open an exclusive one, the convention by which
 // the xBase programs on this platform keep an exclusive user alone on a file;
@@ -75,7 +80,6 @@ class XbDiskFile {
   const std::string& Name() const { return name_; }
   bool Shared() const { return shared_; }
   bool Writable() const { return writable_; }
-  int Handle() const { return fd_; }
 
  private:
   int fd_ = -1;

@@ -1,5 +1,8 @@
 #include "xbase/errors.h"
 
+#include <exception>
+#include <system_error>
+
 std::string FormatMessage(std::string_view pattern, std::initializer_list<std::string> args) {
   std::string out;
   auto next = args.begin();
@@ -17,4 +20,23 @@ std::string FormatMessage(std::string_view pattern, std::initializer_list<std::s
 
 void ThrowDbf(std::string_view pattern, std::initializer_list<std::string> args) {
   throw EDbfError(FormatMessage(pattern, args));
+}
+
+void ThrowDbfSystem(int error, std::string_view pattern, std::initializer_list<std::string> args) {
+  try {
+    throw std::system_error(error, std::generic_category());
+  } catch (const std::system_error&) {
+    std::throw_with_nested(EDbfError(FormatMessage(pattern, args)));
+  }
+}
+
+std::string ErrorWithCauses(const std::exception& e) {
+  std::string text = e.what();
+  try {
+    std::rethrow_if_nested(e);
+  } catch (const std::exception& cause) {
+    text += ": " + ErrorWithCauses(cause);
+  } catch (...) {
+  }
+  return text;
 }

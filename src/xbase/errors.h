@@ -63,3 +63,13 @@ inline constexpr const char* kCanNotLock = "Can not Lock file %s";
 
 // Raises EDbfError with a filled message text.
 [[noreturn]] void ThrowDbf(std::string_view pattern, std::initializer_list<std::string> args);
+// The same for a system call that failed with `error` (an errno value): the
+// message stays the layer's text, and the operating system's reason travels
+// with it as the nested exception (a std::system_error), as the table
+// object nests the engine's error in its own.
+[[noreturn]] void ThrowDbfSystem(int error, std::string_view pattern, std::initializer_list<std::string> args);
+
+// The message of `e` followed by those of the exceptions nested in it, each
+// after ": " ("Error writing to X.DBF: No space left on device"): what a
+// developer or administrator wants to read; a user sees what() alone.
+std::string ErrorWithCauses(const std::exception& e);

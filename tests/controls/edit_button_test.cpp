@@ -6,46 +6,49 @@
 #include "controls/edit_button.h"
 
 #include <QStyle>
+#include <QStyleFactory>
+
+#include <memory>
 
 
 namespace {
 
 using EditButton = ControlTest;
 
-// The edit's area inside its frame.
-QRect InnerArea(const QLineEdit& edit) {
-  const int frame = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &edit);
-  return edit.rect().adjusted(frame, frame, -frame, -frame);
-}
-
-void ExpectInsideRightEdge(const QLineEdit& edit, const TEditButton& button, int width) {
-  const QRect inner = InnerArea(edit);
+// The button stands at `geometry` in the edit, and the text area ends
+// before it.
+void ExpectButtonAt(const QLineEdit& edit, const TEditButton& button, const QRect& geometry) {
   EXPECT_TRUE(button.isVisible());
-  EXPECT_EQ(button.geometry(), QRect(inner.right() + 1 - width, inner.top(), width, inner.height()));
-  // The text area ends before the button.
-  EXPECT_GT(edit.textMargins().right(), width);
+  EXPECT_EQ(button.geometry(), geometry);
+  EXPECT_GT(edit.textMargins().right(), geometry.width());
 }
 
-// Shows, widens, resizes and hides the button of a shown `edit`.
+// Shows, widens, resizes and hides the button of a shown `edit` of 150 x 24
+// pixels in the Fusion style, whose frame is 1 pixel wide: the button fills
+// the height inside the frame and ends where the frame begins.
 template <class Edit>
 void CheckLayout(Edit& edit) {
   EXPECT_FALSE(edit.EditButton()->isVisible());  // hidden until asked for
   EXPECT_EQ(edit.textMargins().right(), 0);
   edit.SetButtonVisible(true);
-  ExpectInsideRightEdge(edit, *edit.EditButton(), 15);
+  ExpectButtonAt(edit, *edit.EditButton(), QRect(134, 1, 15, 22));
   edit.SetButtonWidth(20);
-  ExpectInsideRightEdge(edit, *edit.EditButton(), 20);
+  ExpectButtonAt(edit, *edit.EditButton(), QRect(129, 1, 20, 22));
   edit.resize(220, 30);
-  ExpectInsideRightEdge(edit, *edit.EditButton(), 20);
+  ExpectButtonAt(edit, *edit.EditButton(), QRect(199, 1, 20, 28));
   edit.SetButtonVisible(false);
   EXPECT_FALSE(edit.EditButton()->isVisible());
   EXPECT_EQ(edit.textMargins().right(), 0);
 }
 
 TEST_F(EditButton, StandsInsideTheRightEdgeAndFollowsResizes) {
+  const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));  // outlives the form
+  ASSERT_NE(fusion, nullptr);
   QWidget form;
   auto* orvet = new TEditOrvet(&form);
   auto* bound = new TDBEditOrvet(&form);
+  orvet->setStyle(fusion.get());
+  bound->setStyle(fusion.get());
   orvet->setGeometry(10, 10, 150, 24);
   bound->setGeometry(10, 40, 150, 24);
   form.show();

@@ -1,5 +1,5 @@
-// The demo data set: every table of the program exists with its declared
-// fields, and the store list points at the stores' directories.
+// The demo data set: every table of the program exists with the fields of
+// the shops' own files, and the store list points at the stores' directories.
 
 #include "demo_data.h"
 
@@ -7,13 +7,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 
 #include "data/table_layouts.h"
 #include "support/temp_dir.h"
+#include "xbase/ascii.h"
 #include "xbase/cdx/cdx_checker.h"
 #include "xbase/cdx/cdx_file.h"
+#include "xbase/cdx/cdx_test_util.h"
 #include "xbase/cdx/expression_key_source.h"
 #include "xbase/codepage.h"
 #include "xbase/dbf_file.h"
@@ -22,34 +25,41 @@
 
 namespace {
 
-// The value kind the table object gives a field of this type and size.
-FieldKind KindOf(const XbField& f) {
-  switch (f.type) {
-    case 'L': return FieldKind::Boolean;
-    case 'D': return FieldKind::Date;
-    case 'N':
-    case 'F':
-      if (f.decimals > 0) return FieldKind::Float;
-      return f.length < 5 ? FieldKind::Smallint : FieldKind::Integer;
-    default: return FieldKind::String;
-  }
-}
-
-void ExpectLayout(const std::string& file, const TableLayout& layout) {
-  SCOPED_TRACE(file);
+// The fields of a table file as its header declares them, in file order:
+// "SOR_KAV C 6", "SOR_PC1 N 12.2".
+std::vector<std::string> FieldsOf(const std::string& file) {
   XbDbfFile t;
   XbDbfFile::Options o;
   o.writable = false;
-  ASSERT_NO_THROW(t.Open(file, o));
-  for (const FieldDecl& decl : layout.fields) {
-    if (!decl.Stored()) continue;
-    const XbField* f = t.FindField(decl.name);
-    ASSERT_NE(f, nullptr) << decl.name;
-    EXPECT_EQ(KindOf(*f), decl.kind) << decl.name;
-    if (decl.kind == FieldKind::String) {
-      EXPECT_EQ(f->length, decl.width) << decl.name;
-    }
+  t.Open(file, o);
+  std::vector<std::string> out;
+  for (const XbField& f : t.Fields()) {
+    std::string field = f.name + " " + f.type + " " + std::to_string(f.length);
+    if (f.type == 'N') field += "." + std::to_string(f.decimals);
+    out.push_back(field);
   }
+  return out;
+}
+
+// The demo's files have the fields of the shops' own files, which another
+// engine wrote in the chain of the peer fixtures: the same names in the same
+// order, of the same types and text widths. Some numbers are written
+// narrower or with other decimals than the shops have them; the program
+// takes every width from the file it opens, so these stay the demo's own.
+void ExpectShopsFields(const std::string& file, const std::string& shopsFile) {
+  static const std::map<std::string, std::string> kDemoNumbers = {
+      {"SOR_DAN N 5.2", "SOR_DAN N 5.1"},   {"SKL_KUR N 10.4", "SKL_KUR N 8.3"},
+      {"DEN_HPC N 14.2", "DEN_HPC N 12.2"}, {"DEN_HNC N 14.2", "DEN_HNC N 12.2"},
+      {"DEN_DAN N 5.2", "DEN_DAN N 5.1"},   {"DEN_ZAS N 10.2", "DEN_ZAS N 10.3"},
+      {"PRH_ZNC N 14.2", "PRH_ZNC N 12.2"}, {"PRH_ZPC N 14.2", "PRH_ZPC N 12.2"},
+      {"PRP_KUS N 10.2", "PRP_KUS N 10.3"}, {"PRP_ZNC N 14.2", "PRP_ZNC N 12.2"},
+      {"PRP_ZPC N 14.2", "PRP_ZPC N 12.2"}, {"PRP_DPH N 5.2", "PRP_DPH N 5.1"},
+  };
+  std::vector<std::string> expected = FieldsOf(PeerFile("chain/" + shopsFile));
+  ASSERT_FALSE(expected.empty()) << shopsFile;
+  for (std::string& field : expected)
+    if (auto demo = kDemoNumbers.find(field); demo != kDemoNumbers.end()) field = demo->second;
+  EXPECT_EQ(FieldsOf(file), expected) << file;
 }
 
 std::string Text(const XbDbfFile& t, const char* field) {
@@ -106,7 +116,7 @@ TEST(DemoData, EveryTableHasItsDeclaredFields) {
   namespace fs = std::filesystem;
   fs::path data = fs::path(dir.Path()) / "data";
   for (const TableLayout& layout : AllTableLayouts())
-    if (layout.dir == TableDir::Data) ExpectLayout((data / layout.file).string(), layout);
+    if (layout.dir == TableDir::Data) ExpectShopsFields((data / layout.file).string(), "data/" + layout.file);
 
   XbDbfFile stores;
   stores.Open((data / "CES0000.DBF").string(), {});
@@ -124,10 +134,12 @@ TEST(DemoData, EveryTableHasItsDeclaredFields) {
     EXPECT_EQ(fs::exists(store.dir + TableLayoutOf("Sortiment").FileFor(store.code)), withCards) << store.code;
     for (const char* object : {"Sortiment", "Sklad", "PrecHlav", "PrecPol", "Denik", "Ciselnik"})
       if (withCards || std::string(object) == "Sklad")
-        ExpectLayout(store.dir + TableLayoutOf(object).FileFor(store.code), TableLayoutOf(object));
+        ExpectShopsFields(store.dir + TableLayoutOf(object).FileFor(store.code),
+                          "stores/PROD1/" + AsciiUpper(TableLayoutOf(object).FileFor("0001")));
   }
   for (const char* object : {"Sortiment", "Sklad"})
-    ExpectLayout(dir.Path() + "/import/" + TableLayoutOf(object).FileFor("0001"), TableLayoutOf(object));
+    ExpectShopsFields(dir.Path() + "/import/" + TableLayoutOf(object).FileFor("0001"),
+                      "import/" + AsciiUpper(TableLayoutOf(object).FileFor("0001")));
 
   XbDbfFile users;
   users.Open((data / "USR0000.DBF").string(), {});

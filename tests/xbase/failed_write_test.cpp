@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -234,6 +235,7 @@ class FailedWrite : public ::testing::Test {
         out << "error: none\n";
       } catch (const EDbfError& e) {
         out << "error: " << e.what() << "\n";
+        out << "with cause: " << ErrorWithCauses(e) << "\n";
       }
       out << "table as before: " << (TableBytes(table_) == before_) << "\n";
       out << "records: " << Count() << "\n";
@@ -248,6 +250,9 @@ class FailedWrite : public ::testing::Test {
     }).Report();
     EXPECT_EQ(report["unexpected"], "");
     EXPECT_EQ(report["error"], "Error writing to " + failing);
+    // The system's reason travels with the error: the file-size limit
+    // refuses with EFBIG, the system-call filter with EIO.
+    EXPECT_EQ(report["with cause"], "Error writing to " + failing + ": " + std::strerror(liftable ? EFBIG : EIO));
     EXPECT_EQ(report["table as before"], "1");
     EXPECT_EQ(report["append lock free"], "1");
     EXPECT_EQ(report["index locks free"], "1");

@@ -24,6 +24,7 @@
 
 #include "cli/command_line.h"
 #include "commands.h"
+#include "xbase/errors.h"
 #include "xbase/platform.h"
 
 namespace {
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
     return Write(a);
   } catch (const std::exception& e) {
     std::fflush(stdout);
-    std::cerr << "dbftool: " << e.what() << "\n";
+    std::cerr << "dbftool: " << ErrorWithCauses(e) << "\n";
     return 1;
   }
 }

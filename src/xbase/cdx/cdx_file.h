@@ -116,12 +116,12 @@ class XbCdxFile {
   // from the cache. The lock protocol reports its real locks here.
   void IndexLockTaken();
   void IndexLockGiven();
-  size_t CachedNodes() const { return cachedNodes_; }
 
-  // Index-file locking (a later concern); the locker is told about every
-  // write and every read from a root.
+  // Index-file locking: the locker (the table's lock protocol, see
+  // index_locks.h) is told about every write and every read from a root;
+  // it takes the protocol's index lock around every write, and under
+  // ClipLock around every such read too. Without a locker nothing is locked.
   void SetLocker(XbIndexLocker* locker) { locker_ = locker; }
-  XbIndexLocker* Locker() const { return locker_; }
   class Lock {
    public:
     Lock(XbCdxFile& file, XbIndexAccess access) : file_(file), access_(access) {

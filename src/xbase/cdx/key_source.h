@@ -9,6 +9,16 @@
 // and walked, but a record write that would have to change it is refused.
 // It raises EDbfExpression for an expression that is wrong, and then the
 // index file fails to open, as a tag creation with that expression fails.
+//
+// Threads. A tag build over a big table reads and sorts the two halves of
+// the table at once (cdx::SortKeys): Key and Includes of one key source are
+// then called from two threads at the same time. An implementation must
+// therefore compute them from the record given alone: no cache or other
+// state written in the call, nothing read from the table's working buffer
+// or current record, no move or read of the table file. Everything else
+// (Type, Length, HasFilter, construction and destruction) is called on the
+// thread that opened the index file. An exception from Key or Includes on
+// either thread fails the build.
 
 #include <functional>
 #include <memory>
@@ -29,8 +39,10 @@ class XbKeySource {
 
   // The key of a record (record-length bytes, the deletion flag first),
   // encoded as cdx::EncodeTextKey / EncodeNumberKey / EncodeDateKey do.
+  // Safe to call from two threads at once (above).
   virtual std::string Key(const char* record, long recno) const = 0;
   // Whether the filter expression admits the record (true without filter).
+  // Safe to call from two threads at once (above).
   virtual bool Includes(const char* record, long recno) const = 0;
 };
 

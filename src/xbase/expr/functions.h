@@ -27,7 +27,6 @@ class XbExpCall {
   XbValue Value(int i) const;          // any kind
   std::string Text(int i) const;       // Text, Memo
   double Number(int i) const;          // Number, Integer, Date (day number), DateTime
-  double NumberOr(int i, double fallback) const { return Has(i) ? Number(i) : fallback; }
   long Day(int i) const;               // a date as its day number
   bool Logical(int i) const;
   // Argument i as a count of characters: the number, truncated, at least 0

@@ -81,15 +81,51 @@ class TDbfTable {
   const std::vector<std::unique_ptr<TField>>& Fields() const { return fields_; }
 
   // --- navigation ---
+  // The moves go through the visible records of the current order (the
+  // current tag within its key range, or natural order), stepping over
+  // hidden ones: deleted records while UseDeleted is off, records outside a
+  // tag's filter.
+  //
+  // REQUIRES for every move: the table object is open and not building a
+  // tag ("Cannot perform this operation on a closed dataset", "Table is
+  // busy building an index"). A pending edit or insert is settled first, as
+  // CheckBrowseMode does: its post may throw, and then nothing moves.
+  // A move that happens fires BeforeScroll, moves, fires AfterScroll and
+  // tells the observers DataSetScrolled.
+  //
+  // First and Last show the first or last visible record and set Bof or Eof
+  // (with no visible record, nothing is shown and both are set).
   void First();
   void Last();
+  // Next and Prior step one visible record. At the end (beginning) they
+  // stay on the record shown and set Eof (Bof). Called while Eof (Bof) is
+  // set, they do nothing at all: no move, no events.
   void Next();
   void Prior();
   bool Eof() const { return eof_; }
   bool Bof() const { return bof_; }
+  // True while open with no record shown (an empty table or range) and no
+  // insert under way.
   bool IsEmpty() const { return Active() && shown_ == 0 && state_ != TDataSetState::Insert; }
+  // The number of the record shown: 0 when none is shown and while an
+  // insert is under way. Throws "Cannot perform this operation on a closed
+  // dataset" when closed.
   long RecNo() const;
+  // Goes straight to record `recno` and shows it, whatever the order, range
+  // or deletion mark say; the current tag is placed on it only when the
+  // table object next steps from it. One past the last record shows the
+  // last visible record with Eof set; 0 or a number beyond that throws
+  // EDbfError "Record number %d is not in table %s". Settles pending edits
+  // and fires the scroll events as the moves do.
   void SetRecNo(long recno);
+  // With ExactCount off: the table file's record count as last taken from
+  // its size (deleted records included, any range ignored). The count is
+  // taken again at every write and append and whenever a read goes past the
+  // last record known, so records another program appended since count only
+  // from then on. With ExactCount on: the visible records of the current
+  // order and range, counted by walking them without events; the record
+  // shown stays. Throws "Cannot perform this operation on a closed dataset"
+  // when closed.
   long RecordCount();
 
   // Bookmarks: the record number right-aligned in 10 characters and a zero byte.
@@ -99,15 +135,76 @@ class TDbfTable {
   static int CompareBookmarks(const std::string& a, const std::string& b);
 
   // --- editing ---
+  //
+  // Record locks. The table file holds at most one locked region, with a
+  // nesting count: the lock level. The record lock is the lock protocol's
+  // region of the record shown, tried once and never waited for (the
+  // caller retries). Edit and LockCurrentRecord each take one level; Post,
+  // the start of an Append and UnlockRecords each give one back; Cancel and
+  // Delete give none back; Close gives up every level. A level held on one
+  // record makes a lock of any other record of this table object fail, as
+  // if another program held it. The operating system's lock goes with the
+  // last level.
+  //
+  // REQUIRES for every operation below: the table object is open and not
+  // building a tag ("Cannot perform this operation on a closed dataset",
+  // "Table is busy building an index").
   TDataSetState State() const { return state_; }
+  // In edit or insert state: does nothing. With no record shown (an empty
+  // table or range): starts an Append instead, and the state becomes
+  // Insert. Otherwise fires BeforeEdit, takes one level of the record lock
+  // of the record shown (nesting on a level this table object holds on the
+  // same record) and reads the record again from the file under that lock,
+  // so the edit starts from what the file holds and nobody else writes the
+  // record before the post; state Edit, AfterEdit. The lock refused (held
+  // by another program or table object, or this table object holds another
+  // record's lock): the record is read again and shown as the other program
+  // left it, the state stays Browse and EDatabaseError "Record is locked by another user" is
+  // thrown. The level taken is held until something gives it back (above);
+  // Cancel does not.
   void Edit();
+  // Fires BeforeInsert, settles a pending edit (as CheckBrowseMode: its post
+  // gives back its own level), then gives back one level of the record lock
+  // (when one is held) and starts a new record: blanks, numbers 0, nothing
+  // written yet. OnNewRecord may fill it; state Insert, RecNo() 0,
+  // AfterInsert. The record is appended at Post.
   void Append();
   void Insert() { Append(); }
+  // In browse state: does nothing. Otherwise fires BeforePost and writes:
+  // an edit back into its record, an insert as a new last record under the
+  // append lock (tried 100 times 50 ms apart). Each open index file is
+  // locked around the write and its tags are kept current. Then gives back
+  // one level of the record lock, shows the posted record in the current
+  // order, state Browse, observers DataSetChanged, AfterPost.
+  // On failure ("Error writing to %s", "Can not Lock file %s" - also for an
+  // append while this table object holds a record lock, since the append
+  // lock is another region -, an index tag that could not follow) the files
+  // hold what they held before, the state, the values entered and the lock
+  // level stay as they were, and the same post can be tried again.
   void Post();
+  // In browse state: does nothing. Otherwise fires BeforeCancel and drops
+  // the values entered: an edit shows its record again, an insert the record
+  // shown before it began (the first visible record when there was none);
+  // state Browse, AfterCancel. No lock level is given back: the record an
+  // edit locked stays locked until UnlockRecords, the next Post or Append,
+  // or Close.
   void Cancel();
+  // In insert state: the same as Cancel. With no record shown: "Cannot
+  // perform this operation on an empty dataset". Otherwise marks the record
+  // shown deleted and writes that mark (and only that: the values of an
+  // unposted edit are dropped) without taking a record lock; state Browse,
+  // no lock level given back. Then the record stays shown while it is still
+  // visible (UseDeleted on); else the next visible record is shown, else the
+  // previous one with Eof set, else none. A failed write throws
+  // EDatabaseError "Cannot delete the record" with the engine's error nested.
   void Delete();
   bool Modified() const { return modified_; }
+  // Takes one level of the record lock of the record shown (the lock Edit
+  // takes; nesting on a level held on the same record). False, with nothing
+  // taken, when no record is shown or the lock is refused.
   bool LockCurrentRecord();
+  // Gives back one level of the record lock; nothing when none is held.
+  // Two levels need two calls. "Error in Unlock of file %s".
   void UnlockRecords();
   // Posts a changed record, drops an unchanged edit or insert.
   void CheckBrowseMode();

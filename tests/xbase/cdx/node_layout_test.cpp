@@ -1,9 +1,15 @@
 // The 512-byte nodes as laid out in the file.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <memory>
 
+#include "cdx_test_util.h"
+#include "xbase/cdx/cdx_file.h"
+#include "xbase/cdx/expression_key_source.h"
 #include "xbase/cdx/node_layout.h"
 
 using namespace cdx;
@@ -52,7 +58,14 @@ TEST(NodeLayout, DuplicateCountsUsePaddedKeys) {
 }
 
 TEST(NodeLayout, LeafAndInteriorRoundTrip) {
-  for (KeyFormat f : {KeyFormat{6, XbKeyType::Character}, KeyFormat{8, XbKeyType::Numeric}}) {
+  // The free bytes, counted by hand: the entries take 3 bytes each for the
+  // character keys, 4 for the numeric ones (70100 needs more than 16 bits of
+  // record number); the key bytes neither shared with the key before nor
+  // trailing pad are 0+1+2+0+1+1+4+1 = 10 of the character keys (blank pad)
+  // and 0+2+2+0+2+1+4+1 = 12 of the numeric ones (zero pad).
+  const std::pair<KeyFormat, int> cases[] = {{KeyFormat{6, XbKeyType::Character}, 488 - 8 * 3 - 10},
+                                             {KeyFormat{8, XbKeyType::Numeric}, 488 - 8 * 4 - 12}};
+  for (const auto& [f, freeBytes] : cases) {
     XbCdxNode leaf;
     leaf.attribute = kLeaf;
     leaf.left = 0x400;
@@ -69,7 +82,7 @@ TEST(NodeLayout, LeafAndInteriorRoundTrip) {
     EXPECT_EQ(back.left, 0x400u);
     EXPECT_EQ(back.right, kNoNode);
     EXPECT_EQ(back.widths, w);
-    EXPECT_EQ(back.storedFree, kLeafArea - LeafUsedBytes(leaf.entries, f, w.entryBytes));
+    EXPECT_EQ(back.storedFree, freeBytes);
     ASSERT_EQ(back.entries.size(), leaf.entries.size());
     for (size_t i = 0; i < leaf.entries.size(); ++i) {
       EXPECT_EQ(back.entries[i].key, leaf.entries[i].key) << i;
@@ -86,6 +99,52 @@ TEST(NodeLayout, LeafAndInteriorRoundTrip) {
     EXPECT_EQ(back.entries[1].key, interior.entries[1].key);
     EXPECT_EQ(back.entries[1].recno, 0x12345678u);
     EXPECT_EQ(back.entries[1].child, 0xA00u);
+  }
+}
+
+// Leaves as another engine wrote them: read along the leaf level of a tag,
+// they hold the tag's order as that engine wrote it down, and a leaf of
+// character keys encodes back, with the widths it was read with, to the very
+// bytes in the file.
+TEST(NodeLayout, PeerLeavesHoldTheirOrderAndEncodeToTheirOwnBytes) {
+  for (auto [table, tagName] : {std::pair{"SOR0000", "KAV"}, {"SOR0000", "NAC"}, {"BIG", "KEY"}, {"SOR0000", "PC1"},
+                                {"BIG", "NUM"}}) {
+    SCOPED_TRACE(std::string(table) + "." + tagName);
+    const std::string index = PeerFile(std::string(table) + ".CDX");
+    XbDbfFile dbf;
+    XbDbfFile::Options options;
+    options.writable = false;
+    dbf.Open(PeerFile(std::string(table) + ".DBF"), options);
+    std::unique_ptr<XbCdxFile> cdx = XbCdxFile::Open(index, dbf, ExpressionKeySources(dbf));
+    const XbCdxTag* tag = cdx->FindTag(tagName);
+    ASSERT_NE(tag, nullptr);
+    const KeyFormat& f = tag->Format();
+    std::ifstream file(index, std::ios::binary);
+    auto block = [&file](uint32_t offset) {
+      std::array<uint8_t, kNodeSize> bytes{};
+      file.seekg(offset);
+      file.read(reinterpret_cast<char*>(bytes.data()), kNodeSize);
+      return bytes;
+    };
+    // Down the first children to the leftmost leaf: an interior entry is
+    // the key, then the record number and the child, big-endian.
+    uint32_t offset = tag->RootOffset();
+    for (auto node = block(offset); (Get16(node.data()) & kLeaf) == 0; node = block(offset))
+      offset = Get32BE(node.data() + 12 + f.length + 4);
+    std::vector<long> order;
+    int leaves = 0;
+    for (; offset != kNoNode; ++leaves) {
+      const std::array<uint8_t, kNodeSize> bytes = block(offset);
+      XbCdxNode leaf;
+      ASSERT_TRUE(DecodeNode(bytes.data(), f, leaf)) << offset;
+      for (const XbCdxEntry& e : leaf.entries) order.push_back(e.recno);
+      uint8_t again[kNodeSize];
+      EncodeLeaf(leaf, f, leaf.widths, again);
+      EXPECT_EQ(0, std::memcmp(again, bytes.data(), kNodeSize)) << "the leaf at " << offset;
+      offset = leaf.right;
+    }
+    EXPECT_GT(leaves, 1);
+    EXPECT_EQ(order, ReadManifest(PeerFile(std::string(table) + "." + tagName + ".txt")));
   }
 }
 
