@@ -55,8 +55,8 @@ TData::TData(Ui& ui_, std::string exeDir) : ui(ui_), ExeDir(std::move(exeDir)), 
   // never keeps a store's file open after an operation.
   PrecPol.AfterClose = Sortiment.AfterClose = [this](TDbfTable&) { lookupCards_.Close(); };
   for (TDbfTable* t : {&Ces0000, &Sor0000, &Skl0000})
-    t->OnStatus = [this](int code, int value, int total) { Sor0000Status(code, value, total); };
-  Cep0000.OnStatus = [this](int code, int value, int total) { Cep0000Status(code, value, total); };
+    t->OnStatus = [this](TXbStatusCode code, int value, int total) { Sor0000Status(code, value, total); };
+  Cep0000.OnStatus = [this](TXbStatusCode code, int value, int total) { Cep0000Status(code, value, total); };
 }
 
 void TData::Declare(TDbfTable& table, const std::string& object) { DeclareTableObject(table, object); }
@@ -337,12 +337,13 @@ void TData::PrecPolCalcFields(TDbfTable& table) {
   if (found) name.SetAsString(lookupCards_.FieldByName("SOR_NAC").AsString());
 }
 
-void TData::Sor0000Status(int code, int value, int total) {
+void TData::Sor0000Status(TXbStatusCode code, int value, int total) {
   if (ProgressWindow) {
-    if (code == -1 && value == 1) {
+    if (code == TXbStatusCode::StepBegins && value == kXbStepReadRecords) {
       ProgressWindow->ProgressTotal = total;
       ProgressWindow->Show();
-    } else if ((code == 1 || code == 11) && ProgressWindow->ProgressTotal > 0) {
+    } else if ((code == TXbStatusCode::RecordRead || code == TXbStatusCode::RecordDone) &&
+               ProgressWindow->ProgressTotal > 0) {
       double percent = static_cast<double>(value) / ProgressWindow->ProgressTotal * 100.0;
       ProgressWindow->SetPosition(static_cast<int>(std::nearbyint(percent)));
     }

@@ -16,6 +16,7 @@
 #include "xbase/dbf_handler.h"
 #include "xbase/index_locks.h"
 #include "xbase/lock_protocol.h"
+#include "xbase/status_report.h"
 #include "xbase/table/dataset_observer.h"
 #include "xbase/table/field.h"
 
@@ -180,7 +181,7 @@ class TDbfTable {
   Event BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert, BeforeEdit, AfterEdit,
       BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, BeforeScroll, AfterScroll,
       OnCalcFields, OnNewRecord;
-  std::function<void(int stat1, int stat2, int stat3)> OnStatus;
+  TXbStatusReport OnStatus;
 
   // --- for field objects and the ordered operations ---
   XbDbfFile& File();
