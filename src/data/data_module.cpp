@@ -332,7 +332,7 @@ void TData::PrecPolCalcFields(TDbfTable& table) {
   // By the card-number tag: the first card of that number in the tag is the
   // one of the lowest record number, as reading in file order finds it.
   bool found = lookupCards_.CurrentTagName() == "KAV"
-                   ? lookupCards_.SeekKey(kav + std::string(kav.size() < 6 ? 6 - kav.size() : 0, ' '))
+                   ? lookupCards_.SeekExact(kav + std::string(kav.size() < 6 ? 6 - kav.size() : 0, ' '))
                    : lookupCards_.Locate("SOR_KAV", {TValue(kav)});
   if (found) name.SetAsString(lookupCards_.FieldByName("SOR_NAC").AsString());
 }

@@ -47,7 +47,7 @@ void ImportRows(TData& data, ProgressView& progress, TImportCounts& counts) {
   while (!sklad.Eof()) {
     std::string kav = KeyPart(sklad.FieldByName("SKL_KAV"), 6);
     std::string key = kav + KeyPart(sklad.FieldByName("SKL_IND"), 3);
-    if (sortiment.SeekKey(kav, true) && data.Sor0000.SeekKey(kav, true)) {
+    if (sortiment.SeekExact(kav) && data.Sor0000.SeekExact(kav)) {
       TRecordEdit card(data.Sor0000);
       bool changed = false;
       for (const char* name : kPriceFields) {
@@ -61,7 +61,7 @@ void ImportRows(TData& data, ProgressView& progress, TImportCounts& counts) {
       // The whole 9-character key, sought exactly: the seek ignores trailing
       // blanks, so an index "0" shorter than its field would otherwise be
       // taken for a variant "000" the master has, and never imported.
-      if (!data.Skl0000.SeekKey(key, true)) {
+      if (!data.Skl0000.SeekExact(key)) {
         TRecordEdit variant = TRecordEdit::Append(data.Skl0000);
         for (const char* name : kVariantFields)
           data.Skl0000.FieldByName(name).SetValue(sklad.FieldByName(name).Value());

@@ -95,7 +95,7 @@ bool TRepricing::PrecenKartu(const std::string& document, const std::string& kav
   variants.SelectTag("KAV");
   variants.First();
   cards.SelectTag("KAV");
-  if (!cards.SeekKey(CardKey(kav), true, false)) return result;
+  if (!cards.SeekExact(CardKey(kav))) return result;
   if (!data_.LockRecordWithRetry(cards)) return result;
   try {
     variants.SelectTag("KAV");

@@ -73,7 +73,7 @@ namespace {
 class SeekReach : public TTransfer::Reach {
  public:
   SeekReach(TData& data, const TTransferFields& fields) : data_(data), f_(fields) {}
-  bool StoreCard(const std::string& kav) override { return data_.Sortiment.SeekKey(CardKey(kav), true, false); }
+  bool StoreCard(const std::string& kav) override { return data_.Sortiment.SeekExact(CardKey(kav)); }
   bool FirstMasterVariant(const std::string& kav) override {
     // The range, then its first row: a range set to the bounds it has
     // already does not move (a card number that follows itself in the

@@ -137,6 +137,11 @@ class TDbfTable {
   // failed search stands on the first key above. Returns found.
   bool SeekKey(const std::string& key, bool exact = true, bool near = false);
   bool SeekLastKey(const std::string& key, bool exact = true, bool near = false);
+  // The exact search: SeekKey with exact on and near off. Found only when an
+  // index key equals `key` in full (trailing blanks of a character key
+  // ignored); a failed search leaves the last record of the order shown,
+  // with the end state set.
+  bool SeekExact(const std::string& key) { return SeekKey(key, true, false); }
   // Builds a key from values for the first fields of the current tag's key
   // expression and seeks it as a prefix.
   bool SeekKeyValues(const std::vector<TValue>& values);
