@@ -259,7 +259,7 @@ bool TData::TryRecordLock(TDbfTable& table, int attempts) {
       if (attempt < attempts && lockRetryPauseMs > 0)
         Platform().Pause(lockRetryPauseMs);
     }
-  } catch (const Exception&) {
+  } catch (const ETamorixError&) {
     locked = false;
   }
   return locked;
@@ -323,7 +323,7 @@ void TData::PrecPolCalcFields(TDbfTable& table) {
     lookupCards_.Open();
     try {
       lookupCards_.SelectTag("KAV");
-    } catch (const Exception&) {
+    } catch (const ETamorixError&) {
       // No card-number tag: the cards are read in file order.
     }
   }
