@@ -56,8 +56,19 @@ TSorEdit::TSorEdit(TData& data, QWidget* parent) : QDialog(parent, BareDialogFla
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 0);
   column->setSpacing(0);
-
   // The button panel is created first: it comes first in the Tab order.
+  QWidget* panel = CreateButtonPanel();
+  const std::array<QWidget*, 3> pages = CreatePages();
+  column->addWidget(PageControl1, 1);
+  column->addWidget(panel);
+  CreateFields(pages);
+  SetTabOrder();
+  ConnectFieldHandlers();
+  SetSizes(pages[0]);
+  preview_ = new TKeyPreview(this, [this](int key, Qt::KeyboardModifiers shift) { return FormKeyDown(key, shift); });
+}
+
+QWidget* TSorEdit::CreateButtonPanel() {
   auto* panel = new QFrame;
   panel->setFixedHeight(41);
   StornoButton = new QPushButton(QStringLiteral("Storno"), panel);
@@ -67,7 +78,10 @@ TSorEdit::TSorEdit(TData& data, QWidget* parent) : QDialog(parent, BareDialogFla
   for (QPushButton* b : {StornoButton, ZapisButton}) b->setAutoDefault(true);
   connect(StornoButton, &QPushButton::clicked, this, &QDialog::reject);
   connect(ZapisButton, &QPushButton::clicked, this, &TSorEdit::ZapisClick);
+  return panel;
+}
 
+std::array<QWidget*, 3> TSorEdit::CreatePages() {
   PageControl1 = new QTabWidget;
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   PageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
@@ -77,22 +91,15 @@ TSorEdit::TSorEdit(TData& data, QWidget* parent) : QDialog(parent, BareDialogFla
   PageControl1->addTab(basic, QStringLiteral("Základní údaje"));
   PageControl1->addTab(other, QStringLiteral("Ostatní údaje"));
   PageControl1->addTab(prices, QStringLiteral("Ceny"));
-  column->addWidget(PageControl1, 1);
-  column->addWidget(panel);
+  return {basic, other, prices};
+}
 
-  // The pages' fields. On "Ceny" the purchase price of a new card and
-  // "Varianty NC " of an existing one share their place.
-  const std::array<QWidget*, 3> pages = {basic, other, prices};
+// The pages' fields, row after row. On "Ceny" the purchase price of a new
+// card and "Varianty NC " of an existing one share their place.
+void TSorEdit::CreateFields(const std::array<QWidget*, 3>& pages) {
   for (const TCardField& f : CardFields()) {
     QWidget* page = pages.at(static_cast<size_t>(f.page));
-    if (f.page == TCardPage::Prices && f.row == 0) {
-      Button1 = new QPushButton(QStringLiteral("Varianty NC "), page);
-      Button1->setObjectName(QStringLiteral("Button1"));
-      Button1->setGeometry(kEditLeft, kRowTop - 2, 89, 25);
-      Button1->setAutoDefault(false);
-      Button1->hide();
-      connect(Button1, &QPushButton::clicked, this, [this] { ReportErrors(data_.ui, [this] { Button1Click(); }); });
-    }
+    if (f.page == TCardPage::Prices && f.row == 0) AddVariantsButton(page);
     if (f.kind == TCardField::Edit) AddField(page, f);
     else AddCheck(page, f);
   }
@@ -101,8 +108,22 @@ TSorEdit::TSorEdit(TData& data, QWidget* parent) : QDialog(parent, BareDialogFla
   Komisni = CheckBox(3);
   SkladovaPolozka->setChecked(true);
   SkladovaPolozka->setEnabled(false);
+  auto* enterAsTab = new EnterAsTab(this);
+  for (QCheckBox* c : {SkladovaPolozka, Vyrazeno, Komisni}) c->installEventFilter(enterAsTab);
+}
 
-  // The Tab order of the window: the buttons, then the fields in their order.
+void TSorEdit::AddVariantsButton(QWidget* page) {
+  Button1 = new QPushButton(QStringLiteral("Varianty NC "), page);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setGeometry(kEditLeft, kRowTop - 2, 89, 25);
+  Button1->setAutoDefault(false);
+  Button1->hide();
+  connect(Button1, &QPushButton::clicked, this, [this] { ReportErrors(data_.ui, [this] { Button1Click(); }); });
+}
+
+// The buttons, then the fields in the order of their rows, "Varianty NC "
+// before the purchase price whose place it shares.
+void TSorEdit::SetTabOrder() {
   QWidget* previous = ZapisButton;
   setTabOrder(StornoButton, ZapisButton);
   auto next = [&](QWidget* w) {
@@ -113,11 +134,13 @@ TSorEdit::TSorEdit(TData& data, QWidget* parent) : QDialog(parent, BareDialogFla
     if (f.page == TCardPage::Prices && f.row == 0) next(Button1);
     next(f.kind == TCardField::Edit ? static_cast<QWidget*>(Edit(f.number)) : CheckBox(f.number));
   }
-  auto* enterAsTab = new EnterAsTab(this);
-  for (QCheckBox* c : {SkladovaPolozka, Vyrazeno, Komisni}) c->installEventFilter(enterAsTab);
+}
 
-  // The code fields: a three-dot button and the lookups. A code table that
-  // cannot be read leaves the code as typed, as leaving with the mouse does.
+// The code fields get a three-dot button and their lookups; the number is
+// checked on leaving it, and leaving the last field of a page turns to the
+// next. A code table that cannot be read leaves the code as typed, as
+// leaving with the mouse does.
+void TSorEdit::ConnectFieldHandlers() {
   for (int n : {2, 6, 9, 10, 11}) {
     TEditOrvet* field = Edit(n);
     field->SetButtonVisible(true);
@@ -129,15 +152,16 @@ TSorEdit::TSorEdit(TData& data, QWidget* parent) : QDialog(parent, BareDialogFla
   Edit(1)->OnExit = [this](QObject*) { ReportErrors(data_.ui, [this] { EditOrvet1Exit(); }); };
   Edit(4)->OnExit = [this](QObject*) { EditOrvet4Exit(); };
   Edit(12)->OnExit = [this](QObject*) { EditOrvet12Exit(); };
+}
 
+// A fixed size that holds the longest page, the buttons at the right.
+void TSorEdit::SetSizes(QWidget* firstPage) {
   const int pageHeight = kRowTop + 11 * kRowHeight + 8;
-  basic->setMinimumHeight(pageHeight);
+  firstPage->setMinimumHeight(pageHeight);
   setFixedSize(kEditLeft + 217 + 40, pageHeight + PageControl1->tabBar()->sizeHint().height() + 41 + 16);
   StornoButton->setGeometry(width() - 2 * 83 - 4, 8, 75, 25);
   ZapisButton->setGeometry(width() - 83 - 4, 8, 75, 25);
   PageControl1->setCurrentIndex(0);
-
-  preview_ = new TKeyPreview(this, [this](int key, Qt::KeyboardModifiers shift) { return FormKeyDown(key, shift); });
 }
 
 TSorEdit::~TSorEdit() { delete preview_; }

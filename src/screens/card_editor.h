@@ -84,6 +84,15 @@ class TSorEdit : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The steps of building the window, in their order.
+  QWidget* CreateButtonPanel();
+  std::array<QWidget*, 3> CreatePages();   // "Základní údaje", "Ostatní údaje", "Ceny"
+  void CreateFields(const std::array<QWidget*, 3>& pages);
+  void SetTabOrder();
+  void ConnectFieldHandlers();
+  void SetSizes(QWidget* firstPage);
+
+  void AddVariantsButton(QWidget* page);
   void AddField(QWidget* page, const TCardField& field);
   void AddCheck(QWidget* page, const TCardField& field);
   TCodeTable CodeTableOf(TEditOrvet* field) const;
