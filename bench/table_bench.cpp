@@ -45,7 +45,7 @@ void BM_TransferLoop(benchmark::State& state) {
     t.Open();
     state.ResumeTiming();
     for (int i = 0; i < kKeys; ++i) {
-      if (t.SeekKey(Card(i), true, false)) {
+      if (t.SeekExact(Card(i))) {
         t.Edit();
         t.FieldByName("SOR_PC1").SetAsFloat(i * 0.5);
         t.FieldByName("SOR_STA").SetAsInteger(i % 100);

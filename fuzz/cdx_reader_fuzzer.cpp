@@ -52,7 +52,7 @@ void Exercise(XbCdxFile& index, size_t fileSize) {
       }
       if (tag->SetRange(low, high)) Walk(*tag, fileSize, true);
       tag->ClearRange();
-    } catch (const Exception&) {
+    } catch (const ETamorixError&) {
     }
   }
 }
@@ -71,11 +71,11 @@ void Update(XbCdxFile& index) {
     after.replace(static_cast<size_t>(name.offset), 4, recno % 2 ? "AAAA" : "ZZZZ");
     try {
       index.CheckWritable(recno, before.data(), after.data());
-    } catch (const Exception&) {
+    } catch (const ETamorixError&) {
     }
     try {
       index.UpdateKeys(recno, before.data(), after.data());
-    } catch (const Exception&) {
+    } catch (const ETamorixError&) {
     }
   }
 }
@@ -97,18 +97,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<XbCdxFile> index;
   try {
     index = XbCdxFile::Open(indexPath, *table, ExpressionKeySources(*table));
-  } catch (const Exception&) {
+  } catch (const ETamorixError&) {
     return 0;
   }
   Exercise(*index, size);
   try {
     CheckIndexFile(*index);
-  } catch (const Exception&) {
+  } catch (const ETamorixError&) {
   }
   Update(*index);
   try {
     CheckIndexFile(*index);
-  } catch (const Exception&) {
+  } catch (const ETamorixError&) {
   }
   return 0;
 }

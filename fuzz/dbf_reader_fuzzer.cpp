@@ -111,7 +111,7 @@ void ReadFields(const TDbfTable& table) {
   auto tolerate = [](auto&& read) {
     try {
       read();
-    } catch (const Exception&) {
+    } catch (const ETamorixError&) {
     }
   };
   for (const auto& field : table.Fields()) {
@@ -146,7 +146,7 @@ void ReadTable(size_t size) {
   table.LargeIntegerAs = static_cast<TXbIntFields>(size % 3);
   try {
     table.Open();
-  } catch (const Exception&) {
+  } catch (const ETamorixError&) {
     return;
   }
   // Deleted records hidden first, then shown (and read).
@@ -157,7 +157,7 @@ void ReadTable(size_t size) {
       try {
         table.SetRecNo(recno);
         ReadFields(table);
-      } catch (const Exception&) {
+      } catch (const ETamorixError&) {
       }
     }
     if (!useDeleted && table.File().RecordCount() <= kWalk) {
@@ -171,13 +171,13 @@ void ReadTable(size_t size) {
         if (table.Fields().empty()) return;
         try {
           table.Fields().front()->AsString();
-        } catch (const Exception&) {
+        } catch (const ETamorixError&) {
         }
       });
     }
     try {
       table.GotoBookmark(table.GetBookmark());
-    } catch (const Exception&) {
+    } catch (const ETamorixError&) {
     }
   }
   table.Close();

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     expression = XbExpression::Parse(text, *table);
     expression->FieldList();
-  } catch (const Exception&) {
+  } catch (const ETamorixError&) {
     return 0;
   }
   for (long recno : {1L, 6L, 10L}) {
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
       expression->Evaluate(table->Buffer(), recno);
       expression->Evaluate();
-    } catch (const Exception&) {
+    } catch (const ETamorixError&) {
     }
   }
   // As a tag's key and as its filter.
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       key->Key(table->Buffer(), recno);
       filter->Includes(table->Buffer(), recno);
     }
-  } catch (const Exception&) {
+  } catch (const ETamorixError&) {
   }
   return 0;
 }

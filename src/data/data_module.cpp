@@ -55,8 +55,8 @@ TData::TData(Ui& ui_, std::string exeDir) : ui(ui_), ExeDir(std::move(exeDir)), 
   // never keeps a store's file open after an operation.
   PrecPol.AfterClose = Sortiment.AfterClose = [this](TDbfTable&) { lookupCards_.Close(); };
   for (TDbfTable* t : {&Ces0000, &Sor0000, &Skl0000})
-    t->OnStatus = [this](int code, int value, int total) { Sor0000Status(code, value, total); };
-  Cep0000.OnStatus = [this](int code, int value, int total) { Cep0000Status(code, value, total); };
+    t->OnStatus = [this](TXbStatusCode code, int value, int total) { Sor0000Status(code, value, total); };
+  Cep0000.OnStatus = [this](TXbStatusCode code, int value, int total) { Cep0000Status(code, value, total); };
 }
 
 void TData::Declare(TDbfTable& table, const std::string& object) { DeclareTableObject(table, object); }
@@ -259,7 +259,7 @@ bool TData::TryRecordLock(TDbfTable& table, int attempts) {
       if (attempt < attempts && lockRetryPauseMs > 0)
         Platform().Pause(lockRetryPauseMs);
     }
-  } catch (const Exception&) {
+  } catch (const ETamorixError&) {
     locked = false;
   }
   return locked;
@@ -323,7 +323,7 @@ void TData::PrecPolCalcFields(TDbfTable& table) {
     lookupCards_.Open();
     try {
       lookupCards_.SelectTag("KAV");
-    } catch (const Exception&) {
+    } catch (const ETamorixError&) {
       // No card-number tag: the cards are read in file order.
     }
   }
@@ -332,17 +332,18 @@ void TData::PrecPolCalcFields(TDbfTable& table) {
   // By the card-number tag: the first card of that number in the tag is the
   // one of the lowest record number, as reading in file order finds it.
   bool found = lookupCards_.CurrentTagName() == "KAV"
-                   ? lookupCards_.SeekKey(kav + std::string(kav.size() < 6 ? 6 - kav.size() : 0, ' '))
+                   ? lookupCards_.SeekExact(kav + std::string(kav.size() < 6 ? 6 - kav.size() : 0, ' '))
                    : lookupCards_.Locate("SOR_KAV", {TValue(kav)});
   if (found) name.SetAsString(lookupCards_.FieldByName("SOR_NAC").AsString());
 }
 
-void TData::Sor0000Status(int code, int value, int total) {
+void TData::Sor0000Status(TXbStatusCode code, int value, int total) {
   if (ProgressWindow) {
-    if (code == -1 && value == 1) {
+    if (code == TXbStatusCode::StepBegins && value == kXbStepReadRecords) {
       ProgressWindow->ProgressTotal = total;
       ProgressWindow->Show();
-    } else if ((code == 1 || code == 11) && ProgressWindow->ProgressTotal > 0) {
+    } else if ((code == TXbStatusCode::RecordRead || code == TXbStatusCode::RecordDone) &&
+               ProgressWindow->ProgressTotal > 0) {
       double percent = static_cast<double>(value) / ProgressWindow->ProgressTotal * 100.0;
       ProgressWindow->SetPosition(static_cast<int>(std::nearbyint(percent)));
     }

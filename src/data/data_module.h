@@ -108,10 +108,10 @@ class TData {
   // tag KAV of the store's index file (the first card of that number), or
   // in file order where the index file has no such tag.
   void PrecPolCalcFields(TDbfTable& table);
-  // Progress of tag builds: -1/1 shows the window with its total, 1 and 11
-  // move the gauge.
-  void Sor0000Status(int code, int value, int total);
-  void Cep0000Status(int code, int value, int total) { Sor0000Status(code, value, total); }
+  // Progress of tag builds: the beginning of the records' step shows the
+  // window with its total; a record read or done moves the gauge.
+  void Sor0000Status(TXbStatusCode code, int value, int total);
+  void Cep0000Status(TXbStatusCode code, int value, int total) { Sor0000Status(code, value, total); }
 
   // The login name of the operating-system user running the program.
   static std::string CurrentUserName();

@@ -76,7 +76,7 @@ void TData::RebuildIndexFile(const IndexedTable& step) {
       if (i == 0) XbCdxFile::MoveInto(building, keptName, table.File());
     }
     closeProgress();
-  } catch (const Exception&) {
+  } catch (const ETamorixError&) {
     // Whatever the engine refused (the exclusive open, the deletion, a tag
     // build), the user sees the table's message; a fault of the program
     // itself is not dressed up as one and reaches the caller.

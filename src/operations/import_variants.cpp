@@ -72,7 +72,7 @@ void ImportRows(TData& data, TImportSet& set, ProgressView& progress, TImportCou
     const std::string ind = sklad.FieldByName("SKL_IND").AsString();
     std::string kav = CardKey(sklad.FieldByName("SKL_KAV").AsString());
     std::string key = VariantKey(kav, ind);
-    if (sortiment.SeekKey(kav, true) && data.Sor0000.SeekKey(kav, true)) {
+    if (sortiment.SeekExact(kav) && data.Sor0000.SeekExact(kav)) {
       TRecordEdit card(data.Sor0000);
       bool changed = false;
       for (const char* name : kCardPriceFields) {
@@ -86,7 +86,7 @@ void ImportRows(TData& data, TImportSet& set, ProgressView& progress, TImportCou
       // The whole 9-character key, sought exactly: the seek ignores trailing
       // blanks, so an index "0" shorter than its field would otherwise be
       // taken for a variant "000" the master has, and never imported.
-      if (!data.Skl0000.SeekKey(key, true)) {
+      if (!data.Skl0000.SeekExact(key)) {
         TRecordEdit variant = TRecordEdit::Append(data.Skl0000);
         for (const char* name : kVariantCopyFields)
           data.Skl0000.FieldByName(name).SetValue(sklad.FieldByName(name).Value());

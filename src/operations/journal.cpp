@@ -31,13 +31,13 @@ bool TJournal::ZapisSleva(const std::string& kav, const std::string& ind, const 
   journal.SelectTag("KAV");
   variants.SelectTag("KAV");
   bool result = false;
-  if (cards.SeekKey(CardKey(kav), true, false)) {
+  if (cards.SeekExact(CardKey(kav))) {
     bool cardLocked = false;
     try {
       if (data_.LockRecordWithRetry(cards)) {
         cardLocked = true;
         const std::string key = VariantKey(kav, ind);
-        if (variants.SeekKey(key, true, false)) {
+        if (variants.SeekExact(key)) {
           // The stock must agree with the last journal row (halves to even).
           int64_t stock = variants.FieldByName("SKL_STA").AsInteger();
           int64_t last = 0;
@@ -129,7 +129,7 @@ bool TJournal::RekonstrukceKarty(const std::string& kav) {
   // store's and end the caller's run.
   OpenTables();
   cards.SelectTag("KAV");
-  if (!cards.SeekKey(CardKey(kav), true, false)) {
+  if (!cards.SeekExact(CardKey(kav))) {
     saved.Restore();
     return false;
   }

@@ -22,7 +22,7 @@ int64_t CounterValue(const std::string& text) {
   char* end = nullptr;
   long long v = t.empty() ? 0 : std::strtoll(t.c_str(), &end, 10);
   if (t.empty() || *end != '\0' || errno == ERANGE)
-    throw Exception("'" + t + "' is not a valid integer value");
+    throw ETamorixError("'" + t + "' is not a valid integer value");
   return v;
 }
 
@@ -93,7 +93,7 @@ bool TRepricing::PrecenKartu(const std::string& kav, const TCardPrices& prices) 
   variants.SelectTag("KAV");
   variants.First();
   cards.SelectTag("KAV");
-  if (!cards.SeekKey(CardKey(kav), true, false)) return result;
+  if (!cards.SeekExact(CardKey(kav))) return result;
   if (!data_.LockRecordWithRetry(cards)) return result;
   try {
     variants.SelectTag("KAV");

@@ -76,7 +76,7 @@ class SeekReach : public TTransfer::Reach {
  public:
   SeekReach(TData& data, TStoreTables& store, const TTransferFields& fields)
       : data_(data), store_(store), f_(fields) {}
-  bool StoreCard(const std::string& kav) override { return store_.cards.SeekKey(CardKey(kav), true, false); }
+  bool StoreCard(const std::string& kav) override { return store_.cards.SeekExact(CardKey(kav)); }
   bool FirstMasterVariant(const std::string& kav) override {
     // The range, then its first row: a range set to the bounds it has
     // already does not move (a card number that follows itself in the

@@ -45,6 +45,16 @@ TReportPreview::TReportPreview(const QString& title, const TReportDocument& doc,
     : QDialog(parent, Qt::Window), doc_(doc), zoom_(std::clamp(zoomPercent, kMinZoom, kMaxZoom)) {
   setWindowTitle(title);
   auto* column = new QVBoxLayout(this);
+  column->addLayout(CreateToolBar());
+  column->addWidget(CreatePageArea(), 1);
+  ConnectButtons();
+  AddKeys();
+  ShowPage(0);
+  Scroll->setFocus();
+  FitToScreen();
+}
+
+QHBoxLayout* TReportPreview::CreateToolBar() {
   auto* bar = new QHBoxLayout;
   FirstButton = ToolButton(QStringLiteral("|◀"), QStringLiteral("První strana (Home)"), this, bar);
   PriorButton = ToolButton(QStringLiteral("◀"), QStringLiteral("Předchozí strana (PgUp)"), this, bar);
@@ -73,8 +83,10 @@ TReportPreview::TReportPreview(const QString& title, const TReportDocument& doc,
   SaveButton = ToolButton(QStringLiteral("Uložit..."), QString(), this, bar);
   bar->addStretch(1);
   CloseButton = ToolButton(QStringLiteral("Zavřít"), QString(), this, bar);
-  column->addLayout(bar);
+  return bar;
+}
 
+QScrollArea* TReportPreview::CreatePageArea() {
   Scroll = new QScrollArea(this);
   Scroll->setBackgroundRole(QPalette::Dark);
   Scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -82,8 +94,10 @@ TReportPreview::TReportPreview(const QString& title, const TReportDocument& doc,
   PageView = new QLabel;
   PageView->setObjectName(QStringLiteral("PageView"));
   Scroll->setWidget(PageView);
-  column->addWidget(Scroll, 1);
+  return Scroll;
+}
 
+void TReportPreview::ConnectButtons() {
   connect(FirstButton, &QPushButton::clicked, this, [this] { ShowPage(0); });
   connect(PriorButton, &QPushButton::clicked, this, [this] { ShowPage(page_ - 1); });
   connect(NextButton, &QPushButton::clicked, this, [this] { ShowPage(page_ + 1); });
@@ -100,9 +114,11 @@ TReportPreview::TReportPreview(const QString& title, const TReportDocument& doc,
     if (OnSave) OnSave();
   });
   connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+}
 
-  // The keys work wherever the focus is, except that Home and End move
-  // within the page box while it is being typed into.
+// The keys work wherever the focus is, except that Home and End move within
+// the page box while it is being typed into.
+void TReportPreview::AddKeys() {
   auto key = [this](const QKeySequence& sequence, const std::function<void()>& action) {
     connect(new QShortcut(sequence, this), &QShortcut::activated, this, action);
   };
@@ -113,9 +129,10 @@ TReportPreview::TReportPreview(const QString& title, const TReportDocument& doc,
   key(QKeySequence::ZoomIn, [this] { ZoomIn(); });
   key(QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { ZoomIn(); });
   key(QKeySequence::ZoomOut, [this] { ZoomOut(); });
+}
 
-  ShowPage(0);
-  Scroll->setFocus();
+// The first page whole where the screen has room, else as much as it holds.
+void TReportPreview::FitToScreen() {
   QSize page = PageView->size();
   QScreen* screen = QGuiApplication::primaryScreen();
   QSize room = screen ? screen->availableSize() : QSize(1024, 768);

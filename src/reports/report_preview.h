@@ -17,6 +17,7 @@
 
 #include "reports/report_document.h"
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -61,6 +62,12 @@ class TReportPreview : public QDialog {
 
  private:
   enum class Fit { None, Width, Page };
+  // The steps of building the window, in their order.
+  QHBoxLayout* CreateToolBar();
+  QScrollArea* CreatePageArea();
+  void ConnectButtons();
+  void AddKeys();
+  void FitToScreen();
   // Paints the current page at the zoom (the fitting's, when one is on).
   void Render();
   double FittingZoom() const;

@@ -16,6 +16,7 @@
 #include "data/table_layouts.h"
 #include "data/text_functions.h"
 #include "screens/card_editor.h"
+#include "screens/card_fields.h"
 #include "screens/field_text.h"
 
 namespace {
@@ -30,38 +31,40 @@ enum class How {
   Text,      // the edit's text, parsed by the field's type
   Number,    // the edit's GetFloatValue
   Integer,   // the edit's GetIntegerValue
-  Checked,   // check box 1 "Skladová položka", 2 "Vyřazeno z prodeje", 3 "Komisní zboží"
+  Checked,   // the check box's state
 };
+// One write: the field, from the editor's control that shows it
+// (card_fields.h).
 struct Step {
   const char* field;
-  int control;   // EditOrvet<n>, or the check box
   How how;
 };
 
 // A new card after its number and name, in the order of the writes.
 constexpr Step kNewCardSteps[] = {
-    {"SOR_DAN", 5, How::Text},     {"SOR_VYR", 2, How::Text},     {"SOR_MJE", 6, How::Text},
-    {"SOR_OBJ", 7, How::Text},     {"SOR_HMO", 8, How::Text},     {"SOR_BAL", 4, How::Text},
-    {"SOR_DRU", 9, How::Text},     {"SOR_SKU", 10, How::Text},    {"SOR_PSK", 11, How::Text},
-    {"SOR_EAN", 19, How::Text},    {"SOR_POZ", 12, How::Text},    {"SOR_SKL", 1, How::Checked},
-    {"SOR_OLD", 2, How::Checked},  {"SOR_KOM", 3, How::Checked},  {"SOR_PC1", 14, How::Number},
-    {"SOR_PC2", 15, How::Number},  {"SOR_PC3", 16, How::Number},  {"SOR_PC4", 17, How::Number},
-    {"SOR_DAN", 5, How::Number},   {"SOR_PC5", 18, How::Number},  {"SOR_MIN", 20, How::Integer},
-    {"SOR_SLE", 21, How::Text},    {"SOR_KDO", 22, How::Text},    {"SOR_KVY", 23, How::Text},
-    {"SOR_OTV", 24, How::Number}};
+    {"SOR_DAN", How::Text},    {"SOR_VYR", How::Text},    {"SOR_MJE", How::Text},    {"SOR_OBJ", How::Text},
+    {"SOR_HMO", How::Text},    {"SOR_BAL", How::Text},    {"SOR_DRU", How::Text},    {"SOR_SKU", How::Text},
+    {"SOR_PSK", How::Text},    {"SOR_EAN", How::Text},    {"SOR_POZ", How::Text},    {"SOR_SKL", How::Checked},
+    {"SOR_OLD", How::Checked}, {"SOR_KOM", How::Checked}, {"SOR_PC1", How::Number},  {"SOR_PC2", How::Number},
+    {"SOR_PC3", How::Number},  {"SOR_PC4", How::Number},  {"SOR_DAN", How::Number},  {"SOR_PC5", How::Number},
+    {"SOR_MIN", How::Integer}, {"SOR_SLE", How::Text},    {"SOR_KDO", How::Text},    {"SOR_KVY", How::Text},
+    {"SOR_OTV", How::Number}};
 // The purchase price of a new card's first variant.
-constexpr Step kFirstVariantPrice = {"SKL_SNC", 13, How::Number};
+constexpr Step kFirstVariantPrice = {"SKL_SNC", How::Number};
 // A changed card, in the order of the writes: never its number, VAT rate
 // or stock.
 constexpr Step kChangedCardSteps[] = {
-    {"SOR_NAC", 3, How::Text},    {"SOR_VYR", 2, How::Text},    {"SOR_MJE", 6, How::Text},
-    {"SOR_OBJ", 7, How::Text},    {"SOR_HMO", 8, How::Text},    {"SOR_BAL", 4, How::Text},
-    {"SOR_DRU", 9, How::Text},    {"SOR_SKU", 10, How::Text},   {"SOR_PSK", 11, How::Text},
-    {"SOR_EAN", 19, How::Text},   {"SOR_POZ", 12, How::Text},   {"SOR_PC1", 14, How::Text},
-    {"SOR_PC2", 15, How::Text},   {"SOR_PC3", 16, How::Text},   {"SOR_PC4", 17, How::Text},
-    {"SOR_PC5", 18, How::Text},   {"SOR_SKL", 1, How::Checked}, {"SOR_OLD", 2, How::Checked},
-    {"SOR_KOM", 3, How::Checked}, {"SOR_MIN", 20, How::Text},   {"SOR_SLE", 21, How::Text},
-    {"SOR_KDO", 22, How::Text},   {"SOR_KVY", 23, How::Text},   {"SOR_OTV", 24, How::Text}};
+    {"SOR_NAC", How::Text},    {"SOR_VYR", How::Text},    {"SOR_MJE", How::Text},    {"SOR_OBJ", How::Text},
+    {"SOR_HMO", How::Text},    {"SOR_BAL", How::Text},    {"SOR_DRU", How::Text},    {"SOR_SKU", How::Text},
+    {"SOR_PSK", How::Text},    {"SOR_EAN", How::Text},    {"SOR_POZ", How::Text},    {"SOR_PC1", How::Text},
+    {"SOR_PC2", How::Text},    {"SOR_PC3", How::Text},    {"SOR_PC4", How::Text},    {"SOR_PC5", How::Text},
+    {"SOR_SKL", How::Checked}, {"SOR_OLD", How::Checked}, {"SOR_KOM", How::Checked}, {"SOR_MIN", How::Text},
+    {"SOR_SLE", How::Text},    {"SOR_KDO", How::Text},    {"SOR_KVY", How::Text},    {"SOR_OTV", How::Text}};
+
+// The number n of the control EditOrvet<n> or CheckBox<n> of the step.
+int ControlOf(const Step& step) { return CardFieldOf(step.field).number; }
+// The edit that shows `field`.
+TEditOrvet* EditOf(TSorEdit& dlg, const char* field) { return dlg.Edit(CardFieldOf(field).number); }
 
 void CentreOver(QWidget* dialog, QWidget* over) {
   if (!over) return;
@@ -70,21 +73,17 @@ void CentreOver(QWidget* dialog, QWidget* over) {
   dialog->move(frame.topLeft());
 }
 
-QCheckBox* CheckBox(TSorEdit& dlg, int n) {
-  return n == 1 ? dlg.SkladovaPolozka : n == 2 ? dlg.Vyrazeno : dlg.Komisni;
-}
-
 void Write(TDbfTable& table, TSorEdit& dlg, const Step& step) {
   TField& field = table.FieldByName(step.field);
   switch (step.how) {
     case How::Text:
-      return SetFieldText(field, dlg.Edit(step.control)->Text());
+      return SetFieldText(field, dlg.Edit(ControlOf(step))->Text());
     case How::Number:
-      return field.SetAsFloat(dlg.Edit(step.control)->GetFloatValue());
+      return field.SetAsFloat(dlg.Edit(ControlOf(step))->GetFloatValue());
     case How::Integer:
-      return field.SetAsInteger(dlg.Edit(step.control)->GetIntegerValue());
+      return field.SetAsInteger(dlg.Edit(ControlOf(step))->GetIntegerValue());
     case How::Checked:
-      return field.SetAsBoolean(CheckBox(dlg, step.control)->isChecked());
+      return field.SetAsBoolean(dlg.CheckBox(ControlOf(step))->isChecked());
   }
 }
 
@@ -108,8 +107,8 @@ bool Fits(TDbfTable& table, const TField& field, double value) {
 std::optional<std::string> Problem(TDbfTable& table, TSorEdit& dlg, const Step& step) {
   if (step.how == How::Checked) return std::nullopt;
   const TField& field = table.FieldByName(step.field);
-  const QString text = dlg.Edit(step.control)->Text();
-  const std::string label = dlg.Label(step.control).toStdString() + ": ";
+  const QString text = dlg.Edit(ControlOf(step))->Text();
+  const std::string label = dlg.Label(ControlOf(step)).toStdString() + ": ";
   std::optional<double> number;
   if (step.how == How::Text) {
     TFieldText parsed = ParseFieldText(field, text);
@@ -127,19 +126,18 @@ std::optional<std::string> Problem(TDbfTable& table, TSorEdit& dlg, const Step& 
   return std::nullopt;
 }
 
-// Checks the steps' values in the editor's Tab order; the first that would
-// fail is shown and gets the focus.
+// Checks the steps' values in the editor's Tab order (the order of its
+// fields' rows); the first that would fail is shown and gets the focus.
 bool CheckFields(Ui& ui, TSorEdit& dlg, std::vector<std::pair<TDbfTable*, Step>> steps) {
-  const std::vector<int>& order = TSorEdit::FieldOrder();
-  auto position = [&](const std::pair<TDbfTable*, Step>& s) {
-    if (s.second.how == How::Checked) return order.size();
-    return static_cast<size_t>(std::find(order.begin(), order.end(), s.second.control) - order.begin());
+  auto position = [](const std::pair<TDbfTable*, Step>& s) {
+    if (s.second.how == How::Checked) return CardFields().size();
+    return static_cast<size_t>(&CardFieldOf(s.second.field) - CardFields().data());
   };
   std::stable_sort(steps.begin(), steps.end(), [&](const auto& a, const auto& b) { return position(a) < position(b); });
   for (const auto& [table, step] : steps) {
     if (std::optional<std::string> problem = Problem(*table, dlg, step)) {
       ui.Error(*problem);
-      dlg.FocusField(step.control);
+      dlg.FocusField(ControlOf(step));
       return false;
     }
   }
@@ -195,7 +193,7 @@ bool SaveNewCard(TData& data, TSorEdit& dlg) {
     sor.UnlockRecords();
     cardWritten = true;
 
-    if (!skl.SeekKey(VariantKey(number, kFirstVariantIndex), true, false)) {
+    if (!skl.SeekExact(VariantKey(number, kFirstVariantIndex))) {
       TRecordEdit variant = TRecordEdit::Append(skl);
       skl.FieldByName("SKL_KAV").SetAsString(number);
       skl.FieldByName("SKL_IND").SetAsString(kFirstVariantIndex);
@@ -291,14 +289,14 @@ void NewCardCommand(TData& data, QWidget* mainWindow) {
   TSorEdit dlg(data, mainWindow);
   CentreOver(&dlg, mainWindow);
   dlg.SetMode(TSorEdit::Mode::NewCard);
-  dlg.Edit(1)->setText(QString::fromStdString(NextCardNumber(data)));
-  dlg.Edit(2)->setText({});
-  dlg.Edit(3)->setText({});
-  dlg.Edit(5)->SetText(QStringLiteral("19"));
-  dlg.Edit(6)->SetText(QStringLiteral("ks"));
-  dlg.Edit(20)->SetText(QStringLiteral("0"));
-  dlg.Edit(21)->SetText(QStringLiteral("99"));
-  dlg.Edit(24)->SetText(QStringLiteral("1"));
+  EditOf(dlg, "SOR_KAV")->setText(QString::fromStdString(NextCardNumber(data)));
+  EditOf(dlg, "SOR_VYR")->setText({});
+  EditOf(dlg, "SOR_NAC")->setText({});
+  EditOf(dlg, "SOR_DAN")->SetText(QStringLiteral("19"));
+  EditOf(dlg, "SOR_MJE")->SetText(QStringLiteral("ks"));
+  EditOf(dlg, "SOR_MIN")->SetText(QStringLiteral("0"));
+  EditOf(dlg, "SOR_SLE")->SetText(QStringLiteral("99"));
+  EditOf(dlg, "SOR_OTV")->SetText(QStringLiteral("1"));
   dlg.OnZapis = [&] { return SaveNewCard(data, dlg); };
   dlg.exec();
 }
@@ -312,30 +310,12 @@ void EditCardCommand(TData& data, QWidget* mainWindow) {
   TSorEdit dlg(data, mainWindow);
   CentreOver(&dlg, mainWindow);
   dlg.SetMode(TSorEdit::Mode::Edit);
-  auto show = [&](int n, const char* field) { dlg.Edit(n)->SetText(FieldText(sor.FieldByName(field))); };
-  show(1, "SOR_KAV");
-  show(14, "SOR_PC1");
-  show(15, "SOR_PC2");
-  show(16, "SOR_PC3");
-  show(17, "SOR_PC4");
-  show(18, "SOR_PC5");
-  show(2, "SOR_VYR");
-  show(5, "SOR_DAN");
-  show(6, "SOR_MJE");
-  show(7, "SOR_OBJ");
-  show(8, "SOR_HMO");
-  show(4, "SOR_BAL");
-  show(9, "SOR_DRU");
-  show(10, "SOR_SKU");
-  show(11, "SOR_PSK");
-  show(19, "SOR_EAN");
-  show(12, "SOR_POZ");
-  show(20, "SOR_MIN");
-  show(21, "SOR_SLE");
-  show(22, "SOR_KDO");
-  show(23, "SOR_KVY");
-  show(3, "SOR_NAC");
-  dlg.Edit(24)->SetFloatValue(sor.FieldByName("SOR_OTV").AsFloat());
+  // The card's fields as text, in this order.
+  for (const char* field : {"SOR_KAV", "SOR_PC1", "SOR_PC2", "SOR_PC3", "SOR_PC4", "SOR_PC5", "SOR_VYR", "SOR_DAN",
+                            "SOR_MJE", "SOR_OBJ", "SOR_HMO", "SOR_BAL", "SOR_DRU", "SOR_SKU", "SOR_PSK", "SOR_EAN",
+                            "SOR_POZ", "SOR_MIN", "SOR_SLE", "SOR_KDO", "SOR_KVY", "SOR_NAC"})
+    EditOf(dlg, field)->SetText(FieldText(sor.FieldByName(field)));
+  EditOf(dlg, "SOR_OTV")->SetFloatValue(sor.FieldByName("SOR_OTV").AsFloat());
   dlg.Vyrazeno->setChecked(sor.FieldByName("SOR_OLD").AsBoolean());
   dlg.Komisni->setChecked(sor.FieldByName("SOR_KOM").AsBoolean());
   const std::vector<TValue> shown = WrittenValues(sor);

@@ -15,6 +15,7 @@
 #include "controls/key_translation.h"
 #include "data/data_module.h"
 #include "data/text_functions.h"
+#include "screens/card_fields.h"
 #include "screens/code_family.h"
 #include "screens/code_list_commands.h"
 #include "screens/dialog_look.h"
@@ -28,11 +29,6 @@ constexpr int kLabelLeft = 12;
 constexpr int kEditLeft = 228;
 constexpr int kRowTop = 12;
 constexpr int kRowHeight = 28;
-
-// The Tab order of the window after its buttons: the fields EditOrvet<n>,
-// the check boxes (-1 to -3) and "Varianty NC " (-4).
-constexpr int kTabOrder[] = {1,  3,  2,  5,  6,  7,  8,  20, 4,  9,  10, 11, 19, -1,
-                             -2, -3, 22, 23, 24, 12, -4, 13, 14, 15, 16, 17, 18, 21};
 
 // Check boxes take Enter as Tab.
 class EnterAsTab : public QObject {
@@ -60,8 +56,19 @@ TSorEdit::TSorEdit(TData& data, QWidget* parent) : QDialog(parent, BareDialogFla
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 0);
   column->setSpacing(0);
-
   // The button panel is created first: it comes first in the Tab order.
+  QWidget* panel = CreateButtonPanel();
+  const std::array<QWidget*, 3> pages = CreatePages();
+  column->addWidget(PageControl1, 1);
+  column->addWidget(panel);
+  CreateFields(pages);
+  SetTabOrder();
+  ConnectFieldHandlers();
+  SetSizes(pages[0]);
+  preview_ = new TKeyPreview(this, [this](int key, Qt::KeyboardModifiers shift) { return FormKeyDown(key, shift); });
+}
+
+QWidget* TSorEdit::CreateButtonPanel() {
   auto* panel = new QFrame;
   panel->setFixedHeight(41);
   StornoButton = new QPushButton(QStringLiteral("Storno"), panel);
@@ -71,7 +78,10 @@ TSorEdit::TSorEdit(TData& data, QWidget* parent) : QDialog(parent, BareDialogFla
   for (QPushButton* b : {StornoButton, ZapisButton}) b->setAutoDefault(true);
   connect(StornoButton, &QPushButton::clicked, this, &QDialog::reject);
   connect(ZapisButton, &QPushButton::clicked, this, &TSorEdit::ZapisClick);
+  return panel;
+}
 
+std::array<QWidget*, 3> TSorEdit::CreatePages() {
   PageControl1 = new QTabWidget;
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   PageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
@@ -81,68 +91,56 @@ TSorEdit::TSorEdit(TData& data, QWidget* parent) : QDialog(parent, BareDialogFla
   PageControl1->addTab(basic, QStringLiteral("Základní údaje"));
   PageControl1->addTab(other, QStringLiteral("Ostatní údaje"));
   PageControl1->addTab(prices, QStringLiteral("Ceny"));
-  column->addWidget(PageControl1, 1);
-  column->addWidget(panel);
+  return {basic, other, prices};
+}
 
-  // Page "Základní údaje".
-  AddField(basic, 1, 0, "Císlo položky skladu ( 6 čísel ) ", ttString, 6, 65, "");
-  AddField(basic, 3, 1, "Název", ttString, 30, 217, "");
-  AddField(basic, 2, 2, "Výrobce", ttString, 3, 57, "");
-  AddField(basic, 5, 3, "Sazba DPH", ttInteger, 0, 41, "19");
-  AddField(basic, 6, 4, "Měrná jednotka", ttString, 2, 57, "ks");
-  AddField(basic, 7, 5, "Objem v m3", ttFloat, 0, 89, "0");
-  AddField(basic, 8, 6, "Hmotnost v kg", ttFloat, 0, 89, "0");
-  AddField(basic, 20, 7, "Minimální zásoba na skladě", ttInteger, 0, 65, "0");
-  AddField(basic, 4, 8, "Počet kusů v základním balení", ttInteger, 0, 65, "1");
-
-  // Page "Ostatní údaje".
-  AddField(other, 9, 0, "Druh sortimentu", ttString, 3, 57, "000");
-  AddField(other, 10, 1, "Skupina sortimentu", ttString, 3, 57, "000");
-  AddField(other, 11, 2, "Podskupina", ttString, 3, 57, "000");
-  AddField(other, 19, 3, "EAN", ttString, 13, 113, "");
-  SkladovaPolozka = AddCheck(other, "CheckBox1", 4, "Skladová položka");
+// The pages' fields, row after row. On "Ceny" the purchase price of a new
+// card and "Varianty NC " of an existing one share their place.
+void TSorEdit::CreateFields(const std::array<QWidget*, 3>& pages) {
+  for (const TCardField& f : CardFields()) {
+    QWidget* page = pages.at(static_cast<size_t>(f.page));
+    if (f.page == TCardPage::Prices && f.row == 0) AddVariantsButton(page);
+    if (f.kind == TCardField::Edit) AddField(page, f);
+    else AddCheck(page, f);
+  }
+  SkladovaPolozka = CheckBox(1);
+  Vyrazeno = CheckBox(2);
+  Komisni = CheckBox(3);
   SkladovaPolozka->setChecked(true);
   SkladovaPolozka->setEnabled(false);
-  Vyrazeno = AddCheck(other, "CheckBox2", 5, "Vyřazeno z prodeje");
-  Komisni = AddCheck(other, "CheckBox3", 6, "Komisní zboží");
-  AddField(other, 22, 7, "Kód dodavatele", ttString, 10, 97, "");
-  AddField(other, 23, 8, "Kód výrobce", ttString, 10, 97, "");
-  AddField(other, 24, 9, "Přepoč. koef. dod na obch.bal.", ttString, 0, 89, "");
-  AddField(other, 12, 10, "Pozn.", ttString, 30, 217, "");
+  auto* enterAsTab = new EnterAsTab(this);
+  for (QCheckBox* c : {SkladovaPolozka, Vyrazeno, Komisni}) c->installEventFilter(enterAsTab);
+}
 
-  // Page "Ceny": the purchase price of a new card and "Varianty NC " of an
-  // existing one share their place.
-  Button1 = new QPushButton(QStringLiteral("Varianty NC "), prices);
+void TSorEdit::AddVariantsButton(QWidget* page) {
+  Button1 = new QPushButton(QStringLiteral("Varianty NC "), page);
   Button1->setObjectName(QStringLiteral("Button1"));
   Button1->setGeometry(kEditLeft, kRowTop - 2, 89, 25);
   Button1->setAutoDefault(false);
   Button1->hide();
   connect(Button1, &QPushButton::clicked, this, [this] { ReportErrors(data_.ui, [this] { Button1Click(); }); });
-  AddField(prices, 13, 0, "Nákupní cena", ttFloat, 0, 89, "");
-  AddField(prices, 14, 1, "Prodejní cena A", ttFloat, 0, 89, "0");
-  AddField(prices, 15, 2, "Prodejní cena B", ttFloat, 0, 89, "0");
-  AddField(prices, 16, 3, "Cena 3", ttFloat, 0, 89, "0");
-  AddField(prices, 17, 4, "Cena 4", ttFloat, 0, 89, "0");
-  AddField(prices, 18, 5, "Cena 5", ttFloat, 0, 89, "0");
-  AddField(prices, 21, 6, "Max.sleva v % od ceník. ceny", ttString, 0, 65, "99.99");
+}
 
-  // The Tab order of the window.
+// The buttons, then the fields in the order of their rows, "Varianty NC "
+// before the purchase price whose place it shares.
+void TSorEdit::SetTabOrder() {
   QWidget* previous = ZapisButton;
   setTabOrder(StornoButton, ZapisButton);
-  for (int n : kTabOrder) {
-    QWidget* w = n == -1 ? static_cast<QWidget*>(SkladovaPolozka)
-                 : n == -2 ? static_cast<QWidget*>(Vyrazeno)
-                 : n == -3 ? static_cast<QWidget*>(Komisni)
-                 : n == -4 ? static_cast<QWidget*>(Button1)
-                           : static_cast<QWidget*>(Edit(n));
+  auto next = [&](QWidget* w) {
     setTabOrder(previous, w);
     previous = w;
+  };
+  for (const TCardField& f : CardFields()) {
+    if (f.page == TCardPage::Prices && f.row == 0) next(Button1);
+    next(f.kind == TCardField::Edit ? static_cast<QWidget*>(Edit(f.number)) : CheckBox(f.number));
   }
-  auto* enterAsTab = new EnterAsTab(this);
-  for (QCheckBox* c : {SkladovaPolozka, Vyrazeno, Komisni}) c->installEventFilter(enterAsTab);
+}
 
-  // The code fields: a three-dot button and the lookups. A code table that
-  // cannot be read leaves the code as typed, as leaving with the mouse does.
+// The code fields get a three-dot button and their lookups; the number is
+// checked on leaving it, and leaving the last field of a page turns to the
+// next. A code table that cannot be read leaves the code as typed, as
+// leaving with the mouse does.
+void TSorEdit::ConnectFieldHandlers() {
   for (int n : {2, 6, 9, 10, 11}) {
     TEditOrvet* field = Edit(n);
     field->SetButtonVisible(true);
@@ -154,43 +152,42 @@ TSorEdit::TSorEdit(TData& data, QWidget* parent) : QDialog(parent, BareDialogFla
   Edit(1)->OnExit = [this](QObject*) { ReportErrors(data_.ui, [this] { EditOrvet1Exit(); }); };
   Edit(4)->OnExit = [this](QObject*) { EditOrvet4Exit(); };
   Edit(12)->OnExit = [this](QObject*) { EditOrvet12Exit(); };
+}
 
+// A fixed size that holds the longest page, the buttons at the right.
+void TSorEdit::SetSizes(QWidget* firstPage) {
   const int pageHeight = kRowTop + 11 * kRowHeight + 8;
-  basic->setMinimumHeight(pageHeight);
+  firstPage->setMinimumHeight(pageHeight);
   setFixedSize(kEditLeft + 217 + 40, pageHeight + PageControl1->tabBar()->sizeHint().height() + 41 + 16);
   StornoButton->setGeometry(width() - 2 * 83 - 4, 8, 75, 25);
   ZapisButton->setGeometry(width() - 83 - 4, 8, 75, 25);
   PageControl1->setCurrentIndex(0);
-
-  preview_ = new TKeyPreview(this, [this](int key, Qt::KeyboardModifiers shift) { return FormKeyDown(key, shift); });
 }
 
 TSorEdit::~TSorEdit() { delete preview_; }
 
-TEditOrvet* TSorEdit::AddField(QWidget* page, int n, int row, const char* label, int type, int maxLength, int width,
-                               const char* text) {
-  const int top = kRowTop + row * kRowHeight;
-  auto* caption = new QLabel(QString::fromUtf8(label), page);
+void TSorEdit::AddField(QWidget* page, const TCardField& f) {
+  const int top = kRowTop + f.row * kRowHeight;
+  auto* caption = new QLabel(QString::fromUtf8(f.label), page);
   caption->move(kLabelLeft, top + 3);
   caption->adjustSize();
   auto* edit = new TEditOrvet(page);
-  edit->setObjectName(QStringLiteral("EditOrvet%1").arg(n));
-  edit->SetEditType(static_cast<TEditType>(type));
-  if (maxLength > 0) edit->setMaxLength(maxLength);
-  edit->setGeometry(kEditLeft, top, width, 21);
-  edit->setText(QString::fromUtf8(text));
+  edit->setObjectName(QStringLiteral("EditOrvet%1").arg(f.number));
+  edit->SetEditType(f.type);
+  if (f.maxLength > 0) edit->setMaxLength(f.maxLength);
+  edit->setGeometry(kEditLeft, top, f.width, 21);
+  edit->setText(QString::fromUtf8(f.text));
   caption->setBuddy(edit);
-  captions_.at(n) = caption;
-  edits_.at(n) = edit;
-  return edit;
+  captions_.at(f.number) = caption;
+  edits_.at(f.number) = edit;
 }
 
-QCheckBox* TSorEdit::AddCheck(QWidget* page, const char* name, int row, const char* caption) {
-  auto* box = new QCheckBox(QString::fromUtf8(caption), page);
-  box->setObjectName(QString::fromLatin1(name));
-  box->move(kLabelLeft, kRowTop + row * kRowHeight);
+void TSorEdit::AddCheck(QWidget* page, const TCardField& f) {
+  auto* box = new QCheckBox(QString::fromUtf8(f.label), page);
+  box->setObjectName(QStringLiteral("CheckBox%1").arg(f.number));
+  box->move(kLabelLeft, kRowTop + f.row * kRowHeight);
   box->adjustSize();
-  return box;
+  checks_.at(f.number) = box;
 }
 
 void TSorEdit::SetMode(Mode mode) {
@@ -275,16 +272,6 @@ void TSorEdit::FocusField(int n) {
 }
 
 QString TSorEdit::Label(int n) const { return captions_.at(n)->text().trimmed(); }
-
-const std::vector<int>& TSorEdit::FieldOrder() {
-  static const std::vector<int> order = [] {
-    std::vector<int> fields;
-    for (int n : kTabOrder)
-      if (n > 0) fields.push_back(n);
-    return fields;
-  }();
-  return order;
-}
 
 void TSorEdit::EditOrvet4Exit() {
   PageControl1->setCurrentIndex(1);

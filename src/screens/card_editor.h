@@ -19,13 +19,13 @@
 #include <QDialog>
 #include <array>
 #include <functional>
-#include <vector>
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
 class TData;
+struct TCardField;
 class TEditOrvet;
 class TKeyPreview;
 enum class TCodeTable;
@@ -69,11 +69,10 @@ class TSorEdit : public QDialog {
   void FocusField(int n);
   // The label of field EditOrvet<n>, without the blanks around it.
   QString Label(int n) const;
-  // The numbers n of the fields EditOrvet<n> in the window's Tab order.
-  static const std::vector<int>& FieldOrder();
-
-  // The edit of the field EditOrvet<n> (1 to 24).
+  // The edit of the field EditOrvet<n> (1 to 24), the check box
+  // CheckBox<n> (1 to 3). Which field each shows: card_fields.h.
   TEditOrvet* Edit(int n) const { return edits_.at(n); }
+  QCheckBox* CheckBox(int n) const { return checks_.at(n); }
 
   QTabWidget* PageControl1;
   QPushButton* StornoButton;
@@ -85,9 +84,17 @@ class TSorEdit : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  TEditOrvet* AddField(QWidget* page, int n, int row, const char* label, int type, int maxLength, int width,
-                       const char* text);
-  QCheckBox* AddCheck(QWidget* page, const char* name, int row, const char* caption);
+  // The steps of building the window, in their order.
+  QWidget* CreateButtonPanel();
+  std::array<QWidget*, 3> CreatePages();   // "Základní údaje", "Ostatní údaje", "Ceny"
+  void CreateFields(const std::array<QWidget*, 3>& pages);
+  void SetTabOrder();
+  void ConnectFieldHandlers();
+  void SetSizes(QWidget* firstPage);
+
+  void AddVariantsButton(QWidget* page);
+  void AddField(QWidget* page, const TCardField& field);
+  void AddCheck(QWidget* page, const TCardField& field);
   TCodeTable CodeTableOf(TEditOrvet* field) const;
   bool IsUnit(TEditOrvet* field) const;
 
@@ -95,5 +102,6 @@ class TSorEdit : public QDialog {
   Mode mode_ = Mode::NewCard;
   std::array<TEditOrvet*, 25> edits_{};
   std::array<QLabel*, 25> captions_{};
+  std::array<QCheckBox*, 4> checks_{};
   TKeyPreview* preview_;
 };

@@ -12,7 +12,7 @@
 XbDbfFile::~XbDbfFile() {
   try {
     Close();
-  } catch (const Exception&) {
+  } catch (const ETamorixError&) {
     // A destructor cannot report; an explicit Close() does.
   }
 }

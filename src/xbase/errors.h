@@ -7,15 +7,15 @@
 #include <string_view>
 
 // Base of every exception the program raises on purpose.
-class Exception : public std::runtime_error {
+class ETamorixError : public std::runtime_error {
  public:
-  explicit Exception(const std::string& message) : std::runtime_error(message) {}
+  explicit ETamorixError(const std::string& message) : std::runtime_error(message) {}
 };
 
 // Failures of the table-file and index-file layers.
-class EDbfError : public Exception {
+class EDbfError : public ETamorixError {
  public:
-  using Exception::Exception;
+  using ETamorixError::ETamorixError;
 };
 
 // Password failures of encrypted tables.
@@ -25,15 +25,15 @@ class EDbfEncryption : public EDbfError {
 };
 
 // Failures of key expressions: syntax, unknown names, argument types.
-class EDbfExpression : public Exception {
+class EDbfExpression : public ETamorixError {
  public:
-  using Exception::Exception;
+  using ETamorixError::ETamorixError;
 };
 
 // Failures of the table object (states, field objects, properties).
-class EDatabaseError : public Exception {
+class EDatabaseError : public ETamorixError {
  public:
-  using Exception::Exception;
+  using ETamorixError::ETamorixError;
 };
 
 // Fills a message text: each "%s" or "%d" takes the next argument in turn.

@@ -115,14 +115,15 @@ TEST_F(DataModuleTest, LockRecordWithRetry) {
 
 TEST_F(DataModuleTest, ProgressHandlerMovesTheGaugeOfTheAttachedWindow) {
   TData data(ui_, ExeDir());
-  data.Sor0000Status(1, 5, 0);  // no window: nothing but events
+  using enum TXbStatusCode;
+  data.Sor0000Status(RecordRead, 5, 0);  // no window: nothing but events
   data.ProgressWindow = ui_.CreateProgressWindow();
-  data.Sor0000Status(-1, 1, 0);
-  data.Sor0000Status(1, 1, 0);  // a total of 0 moves nothing
-  data.Sor0000Status(-1, 1, 8);
-  for (int n : {1, 3, 4, 8}) data.Sor0000Status(1, n, 0);
-  data.Sor0000Status(-1, 2, 8);  // the key-writing phase changes nothing
-  data.Cep0000Status(11, 2, 0);
+  data.Sor0000Status(StepBegins, kXbStepReadRecords, 0);
+  data.Sor0000Status(RecordRead, 1, 0);  // a total of 0 moves nothing
+  data.Sor0000Status(StepBegins, kXbStepReadRecords, 8);
+  for (int n : {1, 3, 4, 8}) data.Sor0000Status(RecordRead, n, 0);
+  data.Sor0000Status(StepBegins, kXbStepWriteKeys, 8);  // the key-writing phase changes nothing
+  data.Cep0000Status(RecordDone, 2, 0);
   const RecordedProgress& window = *ui_.progressWindows.at(0);
   EXPECT_EQ(window.positions, (std::vector<int>{12, 38, 50, 100, 25}));  // 12.5 -> 12, 37.5 -> 38
   EXPECT_EQ(window.shows, 2);

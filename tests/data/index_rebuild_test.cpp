@@ -246,7 +246,7 @@ TEST_F(IndexRebuildTest, AnIndexFileThatCannotBeAttachedAgainStopsTheRebuild) {
   data_.Sor0000.SetDatabaseName(dir_.Path());
   data_.Sor0000.Open();
 
-  EXPECT_THROW(data_.index(), Exception);
+  EXPECT_THROW(data_.index(), ETamorixError);
 
   EXPECT_EQ(ui_.Texts(), std::vector<std::string>{"Tabulka sortimentu nelze otevřít ve výhradním režimu !"});
   EXPECT_TRUE(fs::exists(File("SKL0000.CDX")));

@@ -167,7 +167,7 @@ TEST_F(RepricingTest, ACounterThatHoldsNoNumberEndsWithTheConversionError) {
   try {
     repricing.OpenDocument();
     ADD_FAILURE() << "no error";
-  } catch (const Exception& e) {
+  } catch (const ETamorixError& e) {
     EXPECT_STREQ(e.what(), "'' is not a valid integer value");
   }
   EXPECT_FALSE(data_.Ciselnik.Active());

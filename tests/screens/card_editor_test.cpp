@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "card_editor_fixture.h"
 #include "controls/edit_button.h"
 #include "support/fake_platform.h"
@@ -232,6 +234,25 @@ TEST_F(CardEditorTest, LeavingTheLastFieldOfAPageTurnsToTheNext) {
     EXPECT_EQ(Focused(), "Storno");
     Press(Qt::Key_Escape);
   });
+}
+
+// Tab goes through the buttons, then down each page in turn; on "Ceny" the
+// variants' button comes before the purchase price that shares its place.
+TEST_F(CardEditorTest, TabOrderIsTheButtonsThenEachPageTopDown) {
+  TSorEdit e(data_, nullptr);
+  const QRegularExpression control("^(Storno|Zapis|Button1|EditOrvet\\d+|CheckBox\\d)$");
+  QStringList order;
+  QWidget* w = e.StornoButton;
+  do {
+    if (control.match(w->objectName()).hasMatch()) order << w->objectName();
+    w = w->nextInFocusChain();
+  } while (w != e.StornoButton);
+  EXPECT_EQ(order.join(' ').toStdString(),
+            "Storno Zapis "
+            "EditOrvet1 EditOrvet3 EditOrvet2 EditOrvet5 EditOrvet6 EditOrvet7 EditOrvet8 EditOrvet20 EditOrvet4 "
+            "EditOrvet9 EditOrvet10 EditOrvet11 EditOrvet19 CheckBox1 CheckBox2 CheckBox3 EditOrvet22 EditOrvet23 "
+            "EditOrvet24 EditOrvet12 "
+            "Button1 EditOrvet13 EditOrvet14 EditOrvet15 EditOrvet16 EditOrvet17 EditOrvet18 EditOrvet21");
 }
 
 TEST_F(CardEditorTest, EditingChangesNeitherNumberNorVatNorStock) {

@@ -223,7 +223,7 @@ TEST_F(OrderedTest, CreatingATagClosesEveryIndexFile) {
   t.OpenIndexFile("Second");
   t.SelectTag("IND");
   std::vector<int> status;
-  t.OnStatus = [&](int s1, int, int) { status.push_back(s1); };
+  t.OnStatus = [&](TXbStatusCode s1, int, int) { status.push_back(static_cast<int>(s1)); };
   t.CreateIndexTag("Skl0001", "DES", "SKL_KAV", "", 1, 1);
   EXPECT_EQ(t.CurrentTagName(), "");
   EXPECT_EQ(t.IndexName(), "IND");

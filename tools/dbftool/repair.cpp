@@ -54,8 +54,8 @@ int RebuildTags(XbCdxFile& index, const std::map<std::string, std::string>& fail
       continue;
     }
     long keys = 0;
-    index.RebuildTag(*tag, [&keys](int stat1, long stat2, long) {
-      if (stat1 == 2) keys = stat2;
+    index.RebuildTag(*tag, [&keys](TXbStatusCode stat1, long stat2, long) {
+      if (stat1 == TXbStatusCode::KeyWritten) keys = stat2;
     });
     std::printf("tag %-10s %7ld keys  rebuilt\n", name.c_str(), keys);
   }

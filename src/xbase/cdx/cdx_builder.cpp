@@ -44,18 +44,18 @@ XbSortCdx::XbSortCdx(XbCdxFile& file, const cdx::KeyFormat& format, bool unique)
     : file_(file), format_(format), unique_(unique) {}
 
 uint32_t XbSortCdx::Build(XbDbfFile& table, const XbKeySource& source, const XbBuildProgress& progress) {
-  auto notify = [&](int a, long b, long c) {
-    if (progress) progress(a, b, c);
+  auto notify = [&](TXbStatusCode code, long value, long total) {
+    if (progress) progress(code, value, total);
   };
   table.RefreshHeader();
   const long records = table.RecordCount();
-  notify(-1, 1, records);
-  std::unique_ptr<cdx::SortedKeys> keys =
-      cdx::SortKeys(table, records, source, format_, unique_, [&](long read) { notify(1, read, 0); });
-  notify(0, 0, 0);
-  notify(-1, 2, records);
+  notify(TXbStatusCode::StepBegins, kXbStepReadRecords, records);
+  std::unique_ptr<cdx::SortedKeys> keys = cdx::SortKeys(table, records, source, format_, unique_,
+                                                        [&](long read) { notify(TXbStatusCode::RecordRead, read, 0); });
+  notify(TXbStatusCode::StepEnds, 0, 0);
+  notify(TXbStatusCode::StepBegins, kXbStepWriteKeys, records);
   uint32_t root = WriteTree(*keys, records, progress);
-  notify(0, 0, 0);
+  notify(TXbStatusCode::StepEnds, 0, 0);
   return root;
 }
 
@@ -101,7 +101,7 @@ uint32_t XbSortCdx::WriteTree(cdx::SortedKeys& keys, long records, const XbBuild
     }
     leaf.entries.push_back(std::move(e));
     used += size;
-    if (progress) progress(2, ++written, 0);
+    if (progress) progress(TXbStatusCode::KeyWritten, ++written, 0);
   }
   if (onlyLeaf) leaf.attribute |= cdx::kRoot;
   emitLeaf();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "xbase/cdx/key_encoding.h"
+#include "xbase/status_report.h"
 
 class XbCdxFile;
 class XbDbfFile;
@@ -25,11 +26,9 @@ namespace cdx {
 class SortedKeys;
 }
 
-// Status of a tag build, as the table object passes it on (stat1, stat2,
-// stat3): (-1, 1, records) before the records are read, (1, n, 0) after
-// n records, (0, 0, 0) after the last record, (-1, 2, records) before the
-// keys are written, (2, k, 0) after key k, (0, 0, 0) at the end.
-using XbBuildProgress = std::function<void(int stat1, long stat2, long stat3)>;
+// Status of a tag build, as the table object passes it on: the
+// notifications of status_report.h, in their order.
+using XbBuildProgress = std::function<void(TXbStatusCode stat1, long stat2, long stat3)>;
 
 class XbSortCdx {
  public:

@@ -37,7 +37,7 @@ TDbfTable::TDbfTable() = default;
 TDbfTable::~TDbfTable() {
   try {
     Close();
-  } catch (const Exception&) {
+  } catch (const ETamorixError&) {
   }
 }
 

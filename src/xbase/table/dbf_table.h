@@ -16,6 +16,7 @@
 #include "xbase/dbf_handler.h"
 #include "xbase/index_locks.h"
 #include "xbase/lock_protocol.h"
+#include "xbase/status_report.h"
 #include "xbase/table/dataset_observer.h"
 #include "xbase/table/field.h"
 
@@ -233,6 +234,11 @@ class TDbfTable {
   // failed search stands on the first key above. Returns found.
   bool SeekKey(const std::string& key, bool exact = true, bool near = false);
   bool SeekLastKey(const std::string& key, bool exact = true, bool near = false);
+  // The exact search: SeekKey with exact on and near off. Found only when an
+  // index key equals `key` in full (trailing blanks of a character key
+  // ignored); a failed search leaves the last record of the order shown,
+  // with the end state set.
+  bool SeekExact(const std::string& key) { return SeekKey(key, true, false); }
   // Builds a key from values for the first fields of the current tag's key
   // expression and seeks it as a prefix.
   bool SeekKeyValues(const std::vector<TValue>& values);
@@ -277,7 +283,7 @@ class TDbfTable {
   Event BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert, BeforeEdit, AfterEdit,
       BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, BeforeScroll, AfterScroll,
       OnCalcFields, OnNewRecord;
-  std::function<void(int stat1, int stat2, int stat3)> OnStatus;
+  TXbStatusReport OnStatus;
 
   // --- for field objects and the ordered operations ---
   XbDbfFile& File();

@@ -198,7 +198,7 @@ std::optional<std::string> TField::ImageOf(const TValue& value) const {
   if (kind_ != TFieldKind::Data || !binding_) return std::nullopt;
   try {
     return table_.File().FieldImage(*binding_, [&] { Put(value); });
-  } catch (const Exception&) {
+  } catch (const ETamorixError&) {
     return std::nullopt;  // the write itself raises it
   }
 }

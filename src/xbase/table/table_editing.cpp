@@ -118,7 +118,7 @@ void TDbfTable::Delete() {
     // Unposted edits are dropped: only the deletion mark is written.
     handler_->GoToRecord(recno);
     file_->Delete();
-  } catch (const Exception&) {
+  } catch (const ETamorixError&) {
     // The caller sees the table object's text; the engine's cause travels
     // with it as the nested exception.
     std::throw_with_nested(EDatabaseError(msg::kCannotDelete));

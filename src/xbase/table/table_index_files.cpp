@@ -68,7 +68,11 @@ void TDbfTable::CreateIndexTag(const std::string& file, const std::string& tag, 
   if (codec::Trim(tag).empty()) ThrowDbf(msg::kCannotFindTag, {tag});
   XbCdxFile& index = indexes_->OpenOrCreate(file);
   XbBuildProgress progress;
-  if (OnStatus) progress = [this](int s1, long s2, long s3) { OnStatus(s1, static_cast<int>(s2), static_cast<int>(s3)); };
+  if (OnStatus) {
+    progress = [this](TXbStatusCode code, long value, long total) {
+      OnStatus(code, static_cast<int>(value), static_cast<int>(total));
+    };
+  }
   index.CreateTag(tag, keyExpr, forExpr, keys == Keys::Unique, direction == Order::Descending, progress);
   indexes_->Close(file);
 }

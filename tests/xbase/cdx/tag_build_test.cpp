@@ -66,7 +66,9 @@ TEST_F(TagBuild, ReportsEveryStepOfTheBuild) {
   AppendRow(dbf, {{"KAV", "1"}, {"OLD", "T"}});
   auto cdx = OpenIndex();
   std::vector<std::tuple<int, long, long>> seen;
-  cdx->CreateTag("OLD", "KAV", "OLD", false, false, [&](int a, long b, long c) { seen.emplace_back(a, b, c); });
+  cdx->CreateTag("OLD", "KAV", "OLD", false, false, [&](TXbStatusCode a, long b, long c) {
+    seen.emplace_back(static_cast<int>(a), b, c);
+  });
   using T = std::tuple<int, long, long>;
   EXPECT_EQ(seen, (std::vector<T>{T{-1, 1, 4}, T{1, 1, 0}, T{1, 2, 0}, T{1, 3, 0}, T{1, 4, 0}, T{0, 0, 0},
                                   T{-1, 2, 4}, T{2, 1, 0}, T{0, 0, 0}}));
@@ -201,8 +203,8 @@ TEST_F(TagBuild, ABigTableBuildsAsIfReadInOnePiece) {
   auto cdx = OpenIndex();
   long last = 0;
   bool rising = true;
-  XbCdxTag& all = cdx->CreateTag("NAC", "NAC", "", false, false, [&](int stage, long n, long) {
-    if (stage != 1) return;
+  XbCdxTag& all = cdx->CreateTag("NAC", "NAC", "", false, false, [&](TXbStatusCode stage, long n, long) {
+    if (stage != TXbStatusCode::RecordRead) return;
     rising = rising && n >= last;
     last = n;
   });
