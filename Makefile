@@ -44,10 +44,12 @@ deps:
 	  fi; \
 	fi
 
+# WERROR=ON makes every compiler warning an error (the CI run).
 $(BUILD)/build.ninja: CMakeLists.txt
-	cmake -S . -B $(BUILD) -G $(GENERATOR)
+	cmake -S . -B $(BUILD) -G $(GENERATOR) $(if $(WERROR),-DTAMORIX_WERROR=$(WERROR))
 
 configure: deps $(BUILD)/build.ninja
+	@if [ -n "$(WERROR)" ]; then cmake -S . -B $(BUILD) -DTAMORIX_WERROR=$(WERROR) >/dev/null; fi
 
 build: configure
 	cmake --build $(BUILD)

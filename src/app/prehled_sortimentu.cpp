@@ -69,11 +69,11 @@ QLabel* Pane(QWidget* parent) {
 
 }  // namespace
 
-TPrehledSortimentu::TPrehledSortimentu(TData& data, QWidget* parent)
+TPrehledSortimentu::TPrehledSortimentu(TData& dataModule, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      DataSor0000(&data.Sor0000),
-      data_(data) {
+      DataSor0000(&dataModule.Sor0000),
+      data_(dataModule) {
   setWindowTitle(QStringLiteral("Olvena 1.08"));
 
   auto* client = new QWidget(this);

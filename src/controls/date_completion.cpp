@@ -26,14 +26,14 @@ bool Complete(QString& text, const QString& reference, QChar separator, int limi
     s[i] = separator;
     (first ? second : first) = i + 1;
   }
-  const int length = s.size();
+  const int length = static_cast<int>(s.size());
 
   auto isReferenceSeparator = [&](QChar c) {
     return c == locale.DateSeparator || c == locale.TimeSeparator;
   };
   const int r1 = int(std::find_if(reference.begin(), reference.end(), isReferenceSeparator) -
                      reference.begin());
-  const int r2 = int(std::find_if(reference.begin() + std::min<int>(r1 + 1, reference.size()),
+  const int r2 = int(std::find_if(reference.begin() + std::min<int>(r1 + 1, static_cast<int>(reference.size())),
                                   reference.end(), isReferenceSeparator) -
                      reference.begin());
   const QString monthAndYear = reference.mid(r1 + 1);

@@ -20,7 +20,7 @@ void DeliverTyped(QKeyEvent* event, QChar c, Handler handle) {
     return;
   }
   QKeyEvent retyped(event->type(), event->key(), event->modifiers(), QString(c),
-                    event->isAutoRepeat(), event->count());
+                    event->isAutoRepeat(), static_cast<quint16>(event->count()));
   handle(&retyped);
   event->setAccepted(retyped.isAccepted());
 }

@@ -25,7 +25,7 @@ QList<int> SplitNumbers(const QString& text, QChar separator, QList<int>* widths
     const QString p = part.trimmed();
     if (!AllDigits(p) || p.size() > 9) return {};
     numbers.append(p.toInt());
-    if (widths) widths->append(p.size());
+    if (widths) widths->append(static_cast<int>(p.size()));
   }
   return numbers;
 }
@@ -40,7 +40,7 @@ struct Digits {
 Digits ShortestDigits(double value) {
   // Shortest round-trip form in scientific notation, e.g. "2.675e+00".
   const QString s = QString::number(value, 'e', QLocale::FloatingPointShortest);
-  const int e = s.indexOf('e');
+  const int e = static_cast<int>(s.indexOf('e'));
   Digits d;
   d.digits = s.left(e).remove('.');
   d.exponent = s.mid(e + 1).toInt();

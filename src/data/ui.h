@@ -40,7 +40,7 @@ class Ui {
   virtual bool Confirm(const std::string& text) = 0;
   // The same question with its top left corner `dx`, `dy` pixels right of
   // and below the top left corner of the owner window.
-  virtual bool ConfirmAt(const std::string& text, int dx, int dy) { return Confirm(text); }
+  virtual bool ConfirmAt(const std::string& text, int /*dx*/, int /*dy*/) { return Confirm(text); }
   // A new, hidden progress window.
   virtual std::unique_ptr<ProgressView> CreateProgressWindow() = 0;
   // Lets pending user-interface events run once.

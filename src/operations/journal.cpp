@@ -166,7 +166,7 @@ bool TJournal::RekonstrukceKarty(const std::string& kav) {
         while (!journal.Eof()) {
           running += journal.FieldByName("DEN_KUS").AsInteger();
           ++n;
-          data_.ProgressWindow->SetPosition(static_cast<int>(std::nearbyint(100.0 * n / count)));
+          data_.ProgressWindow->SetPosition(static_cast<int>(std::nearbyint(100.0 * static_cast<double>(n) / static_cast<double>(count))));
           ui.ProcessEvents();
           journal.Next();
         }

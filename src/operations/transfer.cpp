@@ -248,7 +248,7 @@ void TTransfer::TransferStore(ProgressView& progress) {
 
   auto cardDone = [&] {
     ++counter;
-    progress.SetPosition(static_cast<int>(std::nearbyint(100.0 * counter / total)));
+    progress.SetPosition(static_cast<int>(std::nearbyint(100.0 * static_cast<double>(counter) / static_cast<double>(total))));
     progress.Show();
     data_.ui.ProcessEvents();
   };

@@ -50,7 +50,7 @@ class EnterAsTab : public QObject {
 
 }  // namespace
 
-TSorEdit::TSorEdit(TData& data, QWidget* parent) : QDialog(parent, BareDialogFlags()), data_(data) {
+TSorEdit::TSorEdit(TData& dataModule, QWidget* parent) : QDialog(parent, BareDialogFlags()), data_(dataModule) {
   setObjectName(QStringLiteral("TSorEdit"));
   setWindowTitle(QStringLiteral("Editace položky sortimentu"));
   auto* column = new QVBoxLayout(this);

@@ -29,12 +29,12 @@ std::unique_ptr<TCodeListDialog> TCodeListDialog::Create(TCodeTable table, TData
   return nullptr;
 }
 
-TCodeListDialog::TCodeListDialog(const TCodeFamilyMember& member, TData& data, QWidget* parent)
+TCodeListDialog::TCodeListDialog(const TCodeFamilyMember& member, TData& dataModule, QWidget* parent)
     : QDialog(parent, FixedDialogFlags()),
-      DataSource(&data.Table(member.object)),
+      DataSource(&dataModule.Table(member.object)),
       member_(member),
-      data_(data),
-      table_(data.Table(member.object)) {
+      data_(dataModule),
+      table_(dataModule.Table(member.object)) {
   setObjectName(QString::fromStdString(member.listClass));
   setWindowTitle(QString::fromStdString(member.listCaption));
   auto* column = new QVBoxLayout(this);

@@ -55,25 +55,25 @@ class TCodeListDialog : public QDialog {
 // The family's lists by their own names.
 class TPrehledSkupSorti : public TCodeListDialog {
  public:
-  TPrehledSkupSorti(TData& data, QWidget* parent)
-      : TCodeListDialog(CodeFamilyMember(TCodeTable::Groups), data, parent) {}
+  TPrehledSkupSorti(TData& dataModule, QWidget* parent)
+      : TCodeListDialog(CodeFamilyMember(TCodeTable::Groups), dataModule, parent) {}
 };
 class TPrehledDruhSort : public TCodeListDialog {
  public:
-  TPrehledDruhSort(TData& data, QWidget* parent)
-      : TCodeListDialog(CodeFamilyMember(TCodeTable::Kinds), data, parent) {}
+  TPrehledDruhSort(TData& dataModule, QWidget* parent)
+      : TCodeListDialog(CodeFamilyMember(TCodeTable::Kinds), dataModule, parent) {}
 };
 class TPrehledPodSkSort : public TCodeListDialog {
  public:
-  TPrehledPodSkSort(TData& data, QWidget* parent)
-      : TCodeListDialog(CodeFamilyMember(TCodeTable::Subgroups), data, parent) {}
+  TPrehledPodSkSort(TData& dataModule, QWidget* parent)
+      : TCodeListDialog(CodeFamilyMember(TCodeTable::Subgroups), dataModule, parent) {}
 };
 class TPrehledVyrobci : public TCodeListDialog {
  public:
-  TPrehledVyrobci(TData& data, QWidget* parent)
-      : TCodeListDialog(CodeFamilyMember(TCodeTable::Makers), data, parent) {}
+  TPrehledVyrobci(TData& dataModule, QWidget* parent)
+      : TCodeListDialog(CodeFamilyMember(TCodeTable::Makers), dataModule, parent) {}
 };
 class TPrehledMje : public TCodeListDialog {
  public:
-  TPrehledMje(TData& data, QWidget* parent) : TCodeListDialog(CodeFamilyMember(TCodeTable::Units), data, parent) {}
+  TPrehledMje(TData& dataModule, QWidget* parent) : TCodeListDialog(CodeFamilyMember(TCodeTable::Units), dataModule, parent) {}
 };

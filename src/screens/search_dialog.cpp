@@ -27,10 +27,10 @@ std::string LocaleUpper(const std::string& text) {
 
 }  // namespace
 
-TSorHle::TSorHle(TData& data, QWidget* parent)
+TSorHle::TSorHle(TData& dataModule, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      data_(data) {
+      data_(dataModule) {
   setObjectName(QStringLiteral("TSorHle"));
   setWindowTitle(QStringLiteral("Hledej položku databáze"));
   struct Option {

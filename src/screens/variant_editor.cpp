@@ -32,8 +32,8 @@ bool ListableIndex(const std::string& key) {
 }
 }  // namespace
 
-TEditaceVarianta::TEditaceVarianta(TData& data, std::set<std::string> existing, QWidget* parent)
-    : QDialog(parent, FixedDialogFlags()), data_(data), existing_(std::move(existing)) {
+TEditaceVarianta::TEditaceVarianta(TData& dataModule, std::set<std::string> existing, QWidget* parent)
+    : QDialog(parent, FixedDialogFlags()), data_(dataModule), existing_(std::move(existing)) {
   setObjectName(QStringLiteral("TEditaceVarianta"));
   setWindowTitle(QStringLiteral("EditaceVarianta"));
 

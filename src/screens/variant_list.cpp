@@ -38,8 +38,8 @@ std::string NextVariantIndex(const std::vector<std::string>& indexes) {
   return PadZerosLeft(std::to_string(highest + 1), 2);
 }
 
-TPrehledVariant::TPrehledVariant(TData& data, QWidget* parent)
-    : QDialog(parent, FixedDialogFlags()), DataSkl0000(&data.Skl0000), data_(data) {
+TPrehledVariant::TPrehledVariant(TData& dataModule, QWidget* parent)
+    : QDialog(parent, FixedDialogFlags()), DataSkl0000(&dataModule.Skl0000), data_(dataModule) {
   setObjectName(QStringLiteral("TPrehledVariant"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

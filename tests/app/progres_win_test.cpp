@@ -83,9 +83,9 @@ TEST(ProgresWin, LongTextIsCutAtTheLabelsRightEdge) {
 
   // Text is drawn inside the label and nowhere right of it.
   const QImage shown = w.grab().toImage();
-  auto differs = [&](int left, int right) {
+  auto differs = [&](int from, int to) {
     for (int y = w.Label1->y(); y < w.Label1->y() + w.Label1->height(); ++y)
-      for (int x = left; x < right; ++x)
+      for (int x = from; x < to; ++x)
         if (shown.pixel(x, y) != blank.pixel(x, y)) return true;
     return false;
   };

@@ -190,6 +190,6 @@ TEST_P(TransferWindowsTest, WritesWhatTheWalkStepByStepWrites) {
 
 INSTANTIATE_TEST_SUITE_P(MasterOrders, TransferWindowsTest,
                          ::testing::Values(MasterCase{"KAV", false}, MasterCase{"NAC", true}),
-                         [](const auto& info) { return std::string(info.param.order); });
+                         [](const auto& tested) { return std::string(tested.param.order); });
 
 }  // namespace

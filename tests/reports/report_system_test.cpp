@@ -412,11 +412,15 @@ TEST_F(ReportSystemTest, StopInTheStatusWindowLeavesNoHalfWrittenFile) {
     EXPECT_FALSE(previewShown);
     EXPECT_EQ(log.size(), c.whileComposing ? 3 : 5) << log.join(", ").toStdString();
     EXPECT_EQ(ui_.messages.size(), c.existed ? 1u : 0u) << "only the question, no \"uložena\"";
-    if (c.existed) EXPECT_EQ(FileText(file), "stará sestava");
+    if (c.existed) {
+      EXPECT_EQ(FileText(file), "stará sestava");
+    }
     size_t left = 0;
     for (auto& entry : std::filesystem::directory_iterator(dir.Path())) left += entry.path() == file ? 0 : 1;
     EXPECT_EQ(left, 0u);
-    if (!c.existed && !file.empty()) EXPECT_FALSE(std::filesystem::exists(file));
+    if (!c.existed && !file.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(file));
+    }
     EXPECT_EQ(system_.StatusWindow(), nullptr);
   }
 }

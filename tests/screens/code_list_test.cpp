@@ -136,8 +136,8 @@ TEST_F(CodeListTest, GroupCodeMustHaveThreeCharacters) {
   for (Case c : {Case{"AB", false}, Case{" AB ", false}, Case{"ABCD", true} /* cut to 3 by the field */,
                  Case{"K1Z", true}}) {
     SCOPED_TRACE(c.typed);
-    Pick(TCodeTable::Groups, [&](QWidget* list) {
-      OnModal([&](QWidget* editor) {
+    Pick(TCodeTable::Groups, [&](QWidget*) {
+      OnModal([&](QWidget*) {
         Type(c.typed);
         Press(Qt::Key_Tab);
         EXPECT_EQ(Focused() == "DBEditOrvet2", c.leaves);
@@ -200,7 +200,7 @@ TEST_F(CodeListTest, BadValuesInTheEditorsWriteNothing) {
 TEST_F(CodeListTest, StornoClosesTheKindsEditorEvenWithATwoLetterCode) {
   const auto before = Rows("SDR0000.DBF", {"SDR_SKU", "SDR_NAC"});
   bool closed = false;
-  Pick(TCodeTable::Kinds, [&](QWidget* list) {
+  Pick(TCodeTable::Kinds, [&](QWidget*) {
     OnModal([&](QWidget* editor) {
       Press(Qt::Key_End);
       Press(Qt::Key_Backspace);   // the current kind's code, now two letters
@@ -215,7 +215,7 @@ TEST_F(CodeListTest, StornoClosesTheKindsEditorEvenWithATwoLetterCode) {
 }
 
 TEST_F(CodeListTest, ChangedMakerIsWritten) {
-  Pick(TCodeTable::Makers, [&](QWidget* list) {
+  Pick(TCodeTable::Makers, [&](QWidget*) {
     OnModal([&](QWidget* editor) {
       EXPECT_EQ(editor->windowTitle(), QString::fromUtf8("Editace položky výrobce"));
       Press(Qt::Key_Tab);

@@ -327,7 +327,7 @@ TEST_F(TableTest, CalculatedFieldsRunForEveryFetchedRecord) {
   Bind(t);
   t.AddField("SOR_MIN", TFieldType::Integer);
   TField& twice = t.AddField("SOR_TWO", TFieldType::Float, 0, TFieldKind::Calculated);
-  t.OnCalcFields = [&](TDbfTable& table) { twice.SetAsFloat(table.FieldByName("SOR_MIN").AsInteger() * 2.0); };
+  t.OnCalcFields = [&](TDbfTable& table) { twice.SetAsFloat(static_cast<double>(table.FieldByName("SOR_MIN").AsInteger()) * 2.0); };
   t.Open();
   std::vector<double> values;
   for (t.First(); !t.Eof(); t.Next()) values.push_back(twice.AsFloat());

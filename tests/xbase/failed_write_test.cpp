@@ -383,11 +383,11 @@ TEST_F(FailedWrite, AppendsThatFailBesideAnotherProgramAppending) {
   // without one at the same time. The first one's failed appends are taken
   // back under the locks and must never cut or unindex the other's records.
   const uint64_t limit = SizeOf(names_) + 2 * cdx::kNodeSize;
-  auto appender = [this](char lead, uint64_t limit) {
-    return [this, lead, limit](std::ostream& out) {
+  auto appender = [this](char lead, uint64_t ownLimit) {
+    return [this, lead, ownLimit](std::ostream& out) {
       TDbfTable t;
       OpenWithIndexes(t);
-      if (limit) LimitFileSize(limit);
+      if (ownLimit) LimitFileSize(ownLimit);
       int posted = 0, refused = 0;
       for (int n = 0; n < 40; ++n) {
         try {

@@ -240,7 +240,7 @@ void WriteStore(const fs::path& dir, const std::string& code, const std::vector<
   int journalRow = 0;
   for (const Card& c : cards) {
     if (rng() % 10 == 0) continue;  // not yet in this store: the transfer will create it
-    unsigned priceCase = rng() % 40;  // 0, 1: all prices raised; 2: price 3 alone
+    unsigned priceCase = static_cast<unsigned>(rng() % 40);  // 0, 1: all prices raised; 2: price 3 alone
     double prices[5];
     for (int k = 0; k < 5; ++k) prices[k] = c.prices[k];
     if (priceCase < 2) for (double& p : prices) p += 10;

@@ -84,7 +84,7 @@ class ShopDay {
     while (done < o_.operations && !Exists(o_.stopFile)) {
       SecondTill();
       const bool rename = rng_() % 100 < static_cast<unsigned>(o_.renamePercent);
-      unsigned pick = rng_() % 100;
+      unsigned pick = static_cast<unsigned>(rng_() % 100);
       try {
         if (rename) Rename();
         else if (pick < 75) Sale();

@@ -34,7 +34,7 @@ class BlockWriter {
  private:
   static constexpr size_t kLimit = 256 * 1024;
   XbCdxFile& file_;
-  uint64_t start_ = 0;
+  uint32_t start_ = 0;
   std::vector<uint8_t> buffer_;
 };
 

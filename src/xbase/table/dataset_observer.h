@@ -13,7 +13,7 @@ class TDataSetObserver {
   // The current record moved.
   virtual void DataSetScrolled() {}
   // Values of the current record changed (one field, or all when nullptr).
-  virtual void RecordChanged(const TField* field) {}
+  virtual void RecordChanged(const TField* /*field*/) {}
   // Browse, edit, insert or closed.
   virtual void StateChanged() {}
 };

@@ -153,12 +153,12 @@ class UpkeepProperty : public ::testing::TestWithParam<unsigned> {
   void RandomOps(int count) {
     const char* fields[] = {"KAV", "NAC", "NOTE", "PC1", "DAT", "OLD"};
     for (int i = 0; i < count; ++i) {
-      unsigned op = random() % 20;
+      unsigned op = static_cast<unsigned>(random() % 20);
       if (op < 8 || model->Size() < 10) {
         Append();
       } else if (op < 17) {
         std::vector<std::pair<std::string, std::string>> values;
-        for (unsigned n = 1 + random() % 3; n > 0; --n) {
+        for (unsigned n = 1 + static_cast<unsigned>(random() % 3); n > 0; --n) {
           std::string f = fields[random() % 6];
           values.emplace_back(f, Value(f));
         }
