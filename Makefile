@@ -7,7 +7,7 @@ DEMO_DIR   ?= $(BUILD)/demo
 PACKAGES   := cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev \
               libbenchmark-dev xvfb xauth libgl-dev clang libclang-rt-14-dev \
               poppler-utils fonts-liberation strace help2man dpkg-dev file lintian \
-              qt6-translations-l10n ccache
+              qt6-translations-l10n ccache clang-format
 
 # The fuzz targets of the storage engine: their own build with clang and
 # libFuzzer. `make fuzz` runs each for FUZZ_SECONDS, growing the corpus in
@@ -25,7 +25,7 @@ FUZZ_OPTIONS       = -timeout=10 -print_final_stats=0 -artifact_prefix=$(FUZZ_BU
                      $(if $(FUZZ_SEED),-seed=$(FUZZ_SEED))
 
 .PHONY: all deps configure build test test-sanitize run deb install bench bench-chain shop-soak crash-soak clean fuzz \
-        fuzz-build fuzz-available
+        fuzz-build fuzz-available format format-check
 
 all: build
 
@@ -103,6 +103,15 @@ test-sanitize: deps $(SANITIZE_BUILD)/build.ninja $(TSAN_BUILD)/build.ninja
 	@$(call sanitized-ctest,$(SANITIZE_BUILD),-j2 -LE soak -E '^packaging\.')
 	cmake --build $(TSAN_BUILD) --target xbase_tests
 	@$(call sanitized-ctest,$(TSAN_BUILD),-R '$(TSAN_TESTS)')
+
+# The sources in the style of .clang-format: `make format` rewrites them,
+# `make format-check` (the CI run) names every file that is not so and fails.
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
+format: deps
+	clang-format -i $(FORMAT_FILES)
+
+format-check: deps
+	clang-format --dry-run --Werror $(FORMAT_FILES)
 
 # Whether the compiler can build a libFuzzer target at all.
 fuzz-available:
