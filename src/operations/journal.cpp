@@ -121,10 +121,8 @@ bool TJournal::WriteRow(const std::string& kav, const std::string& ind, const st
 
 bool TJournal::RekonstrukceKarty(const std::string& kav) {
   TDbfTable& cards = store_.cards;
-  TDbfTable& variants = store_.variants;
-  TDbfTable& journal = store_.journal;
   Ui& ui = data_.ui;
-  TableStateSaver saved({&variants, &journal, &cards});
+  TableStateSaver saved({&store_.variants, &store_.journal, &cards});
   // As in the entry, errors of opening and of the card's seek are the
   // store's and end the caller's run.
   OpenTables();
@@ -138,69 +136,16 @@ bool TJournal::RekonstrukceKarty(const std::string& kav) {
   bool busy = false;
   try {
     if (!data_.LockRecordWithRetry(cards)) {
+      // A card held elsewhere is left as it is.
       result = true;
     } else {
       cardLocked = true;
-      variants.SelectTag("KAV");
-      const TKeyRange range = CardVariantRange(kav);
-      variants.SetKeyRange(range.low, range.high);
-      variants.First();
-      int64_t total = 0;
-      while (!variants.Eof()) {
-        const std::string key =
-            VariantKey(variants.FieldByName("SKL_KAV").AsString(), variants.FieldByName("SKL_IND").AsString());
-        int64_t running = variants.FieldByName("SKL_POC").AsInteger();
-        journal.SelectTag("KAV");
-        journal.SetKeyRange(key, key);
-        ui.SetBusyCursor(true);
-        busy = true;
-        long count = 0;
-        for (journal.First(); !journal.Eof(); journal.Next()) ++count;
-        journal.First();
-        data_.ProgressWindow = ui.CreateProgressWindow();
-        data_.ProgressWindow->SetCaption("Rekonstrukce skladové karty");
-        data_.ProgressWindow->SetDescription("Název sortimentu ");
-        data_.ProgressWindow->SetLabel(cards.FieldByName("SOR_NAC").AsString());
-        data_.ProgressWindow->Show();
-        long n = 0;
-        while (!journal.Eof()) {
-          running += journal.FieldByName("DEN_KUS").AsInteger();
-          ++n;
-          data_.ProgressWindow->SetPosition(static_cast<int>(std::nearbyint(100.0 * static_cast<double>(n) / static_cast<double>(count))));
-          ui.ProcessEvents();
-          journal.Next();
-        }
-        data_.ProgressWindow->Close();
-        data_.ProgressWindow.reset();
-        // A variant that cannot be changed keeps its stock.
-        if (running != variants.FieldByName("SKL_STA").AsInteger()) {
-          try {
-            if (data_.LockRecordWithRetry(variants)) {
-              // The shops book a movement and its stock under this lock, so
-              // the stock and the journal read again under it agree with
-              // each other; the sum counted before the lock may miss a sale
-              // booked while the lock was awaited, and writing it would
-              // undo that sale. An unchanged edit is dropped with its lock.
-              TRecordEdit variant(variants, TRecordEdit::Lock::TakeOver);
-              running = variants.FieldByName("SKL_POC").AsInteger();
-              for (journal.First(); !journal.Eof(); journal.Next())
-                running += journal.FieldByName("DEN_KUS").AsInteger();
-              if (running != variants.FieldByName("SKL_STA").AsInteger()) {
-                variants.FieldByName("SKL_STA").SetAsInteger(running);
-                variant.Post();
-              }
-            }
-          } catch (const std::exception&) {
-          }
-        }
-        total += variants.FieldByName("SKL_STA").AsInteger();
-        variants.Next();
-      }
+      const int64_t total = RebuildVariants(kav, busy);
       TRecordEdit card(cards);
       cards.FieldByName("SOR_STA").SetAsInteger(total);
       card.Post();
-      variants.SetKeyRange("", "");
-      journal.SetKeyRange("", "");
+      store_.variants.SetKeyRange("", "");
+      store_.journal.SetKeyRange("", "");
       ui.SetBusyCursor(false);
       busy = false;
       cards.UnlockRecords();
@@ -219,4 +164,75 @@ bool TJournal::RekonstrukceKarty(const std::string& kav) {
   if (busy) ui.SetBusyCursor(false);
   saved.Restore();
   return result;
+}
+
+int64_t TJournal::RebuildVariants(const std::string& kav, bool& busy) {
+  TDbfTable& variants = store_.variants;
+  variants.SelectTag("KAV");
+  const TKeyRange range = CardVariantRange(kav);
+  variants.SetKeyRange(range.low, range.high);
+  variants.First();
+  int64_t total = 0;
+  while (!variants.Eof()) {
+    const std::string key =
+        VariantKey(variants.FieldByName("SKL_KAV").AsString(), variants.FieldByName("SKL_IND").AsString());
+    int64_t running = variants.FieldByName("SKL_POC").AsInteger();
+    running += SumMovements(key, busy);
+    // A variant that cannot be changed keeps its stock.
+    if (running != variants.FieldByName("SKL_STA").AsInteger()) WriteVariantStock();
+    total += variants.FieldByName("SKL_STA").AsInteger();
+    variants.Next();
+  }
+  return total;
+}
+
+int64_t TJournal::SumMovements(const std::string& key, bool& busy) {
+  TDbfTable& journal = store_.journal;
+  Ui& ui = data_.ui;
+  journal.SelectTag("KAV");
+  journal.SetKeyRange(key, key);
+  ui.SetBusyCursor(true);
+  busy = true;
+  long count = 0;
+  for (journal.First(); !journal.Eof(); journal.Next()) ++count;
+  journal.First();
+  data_.ProgressWindow = ui.CreateProgressWindow();
+  data_.ProgressWindow->SetCaption("Rekonstrukce skladové karty");
+  data_.ProgressWindow->SetDescription("Název sortimentu ");
+  data_.ProgressWindow->SetLabel(store_.cards.FieldByName("SOR_NAC").AsString());
+  data_.ProgressWindow->Show();
+  int64_t sum = 0;
+  long n = 0;
+  while (!journal.Eof()) {
+    sum += journal.FieldByName("DEN_KUS").AsInteger();
+    ++n;
+    data_.ProgressWindow->SetPosition(static_cast<int>(std::nearbyint(100.0 * static_cast<double>(n) / static_cast<double>(count))));
+    ui.ProcessEvents();
+    journal.Next();
+  }
+  data_.ProgressWindow->Close();
+  data_.ProgressWindow.reset();
+  return sum;
+}
+
+void TJournal::WriteVariantStock() {
+  TDbfTable& variants = store_.variants;
+  TDbfTable& journal = store_.journal;
+  try {
+    if (data_.LockRecordWithRetry(variants)) {
+      // The shops book a movement and its stock under this lock, so the
+      // stock and the journal read again under it agree with each other;
+      // the sum counted before the lock may miss a sale booked while the
+      // lock was awaited, and writing it would undo that sale. An unchanged
+      // edit is dropped with its lock.
+      TRecordEdit variant(variants, TRecordEdit::Lock::TakeOver);
+      int64_t running = variants.FieldByName("SKL_POC").AsInteger();
+      for (journal.First(); !journal.Eof(); journal.Next()) running += journal.FieldByName("DEN_KUS").AsInteger();
+      if (running != variants.FieldByName("SKL_STA").AsInteger()) {
+        variants.FieldByName("SKL_STA").SetAsInteger(running);
+        variant.Post();
+      }
+    }
+  } catch (const std::exception&) {
+  }
 }

@@ -6,6 +6,7 @@
 // return. Records are locked card -> variant -> counter row and given up in
 // reverse order on every path.
 
+#include <cstdint>
 #include <string>
 
 #include "operations/time_of_day.h"
@@ -47,6 +48,16 @@ class TJournal {
   // Steps from the variant lock to the posted row.
   bool WriteRow(const std::string& kav, const std::string& ind, const std::string& document,
                 const std::string& operation, float value, float vat);
+  // The steps of the rebuild, on the card shown by the cards table and
+  // locked: each variant's stock rebuilt, and their sum returned. `busy`
+  // tells whether the busy cursor is on.
+  int64_t RebuildVariants(const std::string& kav, bool& busy);
+  // The sum of DEN_KUS of the variant key's journal rows, counted under the
+  // busy cursor with a progress window.
+  int64_t SumMovements(const std::string& key, bool& busy);
+  // SKL_STA of the variant shown, from its SKL_POC and journal counted again
+  // under the variant lock; a lock not obtained or an error leaves it.
+  void WriteVariantStock();
   // Opens the cards, the journal and the variants where closed.
   void OpenTables();
   TData& data_;

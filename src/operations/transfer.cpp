@@ -36,6 +36,78 @@ void BringBackStock(TDbfTable& master, TField& column, const TField& storeStock)
   edit.Post();
 }
 
+// Both tables of the store are there: its cards (a missing card file is
+// reported) and its variants.
+bool StoreTablesThere(Ui& ui, const std::string& dir, const std::string& code) {
+  const std::string cardFile = TableLayoutOf("Sortiment").file + code;
+  if (!StoreFileExists(dir + cardFile + ".dbf")) {
+    ui.Message("Soubor " + dir + cardFile + "dbf  nebyl nalezen ! ");
+    return false;
+  }
+  return StoreFileExists(dir + TableLayoutOf("Sklad").FileFor(code));
+}
+
+// The master's changes into the store card shown. Only what changes is
+// written: a record whose bytes would stay as they are is neither locked
+// nor written (nor its table's header), so that a transfer over an
+// unchanged chain keeps off the shops' records. What does change is
+// written under its lock, from the record read again under it. Every sale
+// at the till locks the card for a moment: it is waited for. False when
+// the till held it longer: nothing was written.
+bool UpdateStoreCard(TData& data, TDbfTable& cards, const TTransferFields& f) {
+  if (CopyChangesNothing(f.presentCard)) return true;
+  if (!data.WaitForStoreRecord(cards)) return false;
+  TRecordEdit card(cards, TRecordEdit::Lock::TakeOver);
+  Copy(f.presentCard);
+  card.Post();
+  return true;
+}
+
+// A new record of `table` with the fields of `pairs`.
+void AppendCopy(TDbfTable& table, const TFieldPairs& pairs) {
+  TRecordEdit record = TRecordEdit::Append(table);
+  Copy(pairs);
+  record.Post();
+}
+
+bool PricesDiffer(const TTransferFields& f) {
+  for (const auto& [masterPrice, storePrice] : f.prices)
+    if (masterPrice->AsFloat() != storePrice->AsFloat()) return true;
+  return false;
+}
+
+// The master's prices of the card booked in the store's repricing document,
+// opened with the first card that needs it. False when they could not be
+// booked whole (the counter row, the card or a variant held by the shop).
+bool RepriceCard(TRepricing& repricing, TStoreSummary& summary, const TTransferFields& f, const std::string& kav) {
+  bool open = true;
+  if (!repricing.DocumentOpen()) open = repricing.OpenDocument();
+  else repricing.ResumeDocument();
+  if (!open) return false;
+  // The summary keeps the document's number while the store is at work.
+  summary.document = repricing.DocumentNumber();
+  const int repricedBefore = repricing.cardsRepriced;
+  TCardPrices prices;
+  for (size_t k = 0; k < prices.size(); ++k) prices[k] = f.prices[k].first->AsFloat();
+  const bool everyRow = repricing.PrecenKartu(kav, prices);
+  return everyRow && repricing.cardsRepriced != repricedBefore;
+}
+
+// The master variant's note into the store variant shown, under its lock
+// when it changes, and the store's stock back into the master. False when
+// the till held the variant longer than the wait: both keep what they hold.
+bool UpdateStoreVariant(TData& data, TDbfTable& variants, const TTransferFields& f) {
+  const bool sameNote = f.storeVariantNote->Holds(f.variantNote->Value());
+  if (!sameNote) {
+    if (!data.WaitForStoreRecord(variants)) return false;
+    TRecordEdit variant(variants, TRecordEdit::Lock::TakeOver);
+    f.storeVariantNote->SetValue(f.variantNote->Value());
+    variant.Post();
+  }
+  BringBackStock(data.Skl0000, *f.masterVariantStock, *f.storeVariantStock);
+  return true;
+}
+
 // Calculated fields of table objects switched off until Restore (or the end).
 class CalculationsOff {
  public:
@@ -221,21 +293,14 @@ void TTransfer::TransferStore(ProgressView& progress) {
   const std::string cardColumn = stores.FieldByName("SOR_SOR").AsString();
   const std::string variantColumn = stores.FieldByName("SOR_SKL").AsString();
   const std::string dir = stores.FieldByName("SOR_CES").AsString();
-  summaries.emplace_back();
-  TStoreSummary& summary = summaries.back();
+  TStoreSummary& summary = summaries.emplace_back();
   summary.code = code;
   summary.name = stores.FieldByName("SOR_NAC").AsString();
 
   const long total = data_.Sor0000.RecordCount();
   long counter = 0;
   progress.SetLabel("Úpravy skladu " + summary.name);
-  const std::string cardFile = TableLayoutOf("Sortiment").file + code;
-  if (!StoreFileExists(dir + cardFile + ".dbf")) {
-    data_.ui.Message("Soubor " + dir + cardFile + "dbf  nebyl nalezen ! ");
-    summary.skipped = true;
-    return;
-  }
-  if (!StoreFileExists(dir + TableLayoutOf("Sklad").FileFor(code))) {
+  if (!StoreTablesThere(data_.ui, dir, code)) {
     summary.skipped = true;
     return;
   }
@@ -246,38 +311,17 @@ void TTransfer::TransferStore(ProgressView& progress) {
   // A column name that the master tables do not have ends the transfer here.
   const TTransferFields fields(data_, store, cardColumn, variantColumn);
 
-  auto cardDone = [&] {
+  const std::function<void()> cardDone = [&] {
     ++counter;
     progress.SetPosition(static_cast<int>(std::nearbyint(100.0 * static_cast<double>(counter) / static_cast<double>(total))));
     progress.Show();
     data_.ui.ProcessEvents();
   };
-  TDbfTable& master = data_.Sor0000;
   if (!stepByStep && windows_->ReadStore(store, fields)) {
-    // A card of which nothing would be written is only counted; the others
-    // are walked from the records the windows found.
-    const std::vector<long>& order = windows_->MasterCards();
-    for (long masterCard : order) {
-      if (windows_->Unchanged(masterCard)) {
-        ++summary.cardsUpdated;
-      } else {
-        master.SetRecNo(masterCard);
-        WindowReach reach(data_, store, fields, *windows_, masterCard);
-        TransferCard(store, repricing, summary, fields, reach);
-        windows_->Touched(masterCard);
-      }
-      cardDone();
-    }
-    // The master stays where the walk leaves it: at its end, on its last card.
-    if (order.empty()) {
-      master.First();
-    } else {
-      master.Last();
-      master.Next();
-    }
+    WalkFromWindows(store, repricing, summary, fields, cardDone);
   } else {
     SeekReach reach(data_, store, fields);
-    for (master.First(); !master.Eof(); master.Next()) {
+    for (data_.Sor0000.First(); !data_.Sor0000.Eof(); data_.Sor0000.Next()) {
       TransferCard(store, repricing, summary, fields, reach);
       cardDone();
     }
@@ -291,85 +335,62 @@ void TTransfer::TransferStore(ProgressView& progress) {
   store.Close();
 }
 
+void TTransfer::WalkFromWindows(TStoreTables& store, TRepricing& repricing, TStoreSummary& summary,
+                                const TTransferFields& fields, const std::function<void()>& cardDone) {
+  TDbfTable& master = data_.Sor0000;
+  // A card of which nothing would be written is only counted; the others
+  // are walked from the records the windows found.
+  const std::vector<long>& order = windows_->MasterCards();
+  for (long masterCard : order) {
+    if (windows_->Unchanged(masterCard)) {
+      ++summary.cardsUpdated;
+    } else {
+      master.SetRecNo(masterCard);
+      WindowReach reach(data_, store, fields, *windows_, masterCard);
+      TransferCard(store, repricing, summary, fields, reach);
+      windows_->Touched(masterCard);
+    }
+    cardDone();
+  }
+  // The master stays where the walk leaves it: at its end, on its last card.
+  if (order.empty()) {
+    master.First();
+  } else {
+    master.Last();
+    master.Next();
+  }
+}
+
 void TTransfer::TransferCard(TStoreTables& store, TRepricing& repricing, TStoreSummary& summary,
                              const TTransferFields& f, Reach& reach) {
-  TDbfTable& master = data_.Sor0000;
-  TDbfTable& masterVariants = data_.Skl0000;
-  TDbfTable& cards = store.cards;
-  TDbfTable& variants = store.variants;
   const std::string kav = f.kav->AsString();
   bool partly = false;
 
   if (reach.StoreCard(kav)) {
-    // Only what changes is written: a record whose bytes would stay as they
-    // are is neither locked nor written (nor its table's header), so that a
-    // transfer over an unchanged chain keeps off the shops' records. What
-    // does change is written under its lock, from the record read again
-    // under it.
-    if (!CopyChangesNothing(f.presentCard)) {
-      // Every sale at the till locks the card for a moment: it is waited
-      // for. Held longer, nothing of the card is written in this store now,
-      // its variants neither; the next transfer finds it as it is.
-      if (!data_.WaitForStoreRecord(cards)) {
-        summary.leftCards.push_back({kav, false});
-        return;
-      }
-      TRecordEdit card(cards, TRecordEdit::Lock::TakeOver);
-      Copy(f.presentCard);
-      card.Post();
+    // A card held longer than the wait: nothing of it is written in this
+    // store now, its variants neither; the next transfer finds it as it is.
+    if (!UpdateStoreCard(data_, store.cards, f)) {
+      summary.leftCards.push_back({kav, false});
+      return;
     }
-    BringBackStock(master, *f.masterStock, *f.stock);
+    BringBackStock(data_.Sor0000, *f.masterStock, *f.stock);
     ++summary.cardsUpdated;
-    bool differ = false;
-    for (const auto& [masterPrice, storePrice] : f.prices)
-      if (masterPrice->AsFloat() != storePrice->AsFloat()) {
-        differ = true;
-        break;
-      }
-    if (differ) {
-      bool open = true;
-      if (!repricing.DocumentOpen()) open = repricing.OpenDocument();
-      else repricing.ResumeDocument();
-      // A card whose prices could not be booked (the counter row, the card
-      // or a variant held by the shop) keeps what it lacks for the next run.
-      partly = !open;
-      if (open) {
-        // The summary keeps the document's number while the store is at work.
-        summary.document = repricing.DocumentNumber();
-        const int repricedBefore = repricing.cardsRepriced;
-        TCardPrices prices;
-        for (size_t k = 0; k < prices.size(); ++k) prices[k] = f.prices[k].first->AsFloat();
-        bool everyRow = repricing.PrecenKartu(kav, prices);
-        partly = !everyRow || repricing.cardsRepriced == repricedBefore;
-      }
-    }
+    // A card whose prices could not be booked keeps what it lacks for the
+    // next run.
+    if (PricesDiffer(f)) partly = !RepriceCard(repricing, summary, f, kav);
   } else {
-    TRecordEdit card = TRecordEdit::Append(cards);
-    Copy(f.newCard);
-    card.Post();
+    AppendCopy(store.cards, f.newCard);
     ++summary.cardsCreated;
   }
 
   for (bool more = reach.FirstMasterVariant(kav); more; more = reach.NextMasterVariant()) {
-    if (reach.StoreVariant()) {
-      // A variant the till holds longer than the wait keeps its note, and
-      // the master keeps its stock column, until the next transfer.
-      const bool sameNote = f.storeVariantNote->Holds(f.variantNote->Value());
-      if (sameNote || data_.WaitForStoreRecord(variants)) {
-        if (!sameNote) {
-          TRecordEdit variant(variants, TRecordEdit::Lock::TakeOver);
-          f.storeVariantNote->SetValue(f.variantNote->Value());
-          variant.Post();
-        }
-        BringBackStock(masterVariants, *f.masterVariantStock, *f.storeVariantStock);
-      } else {
-        partly = true;
-      }
-    } else {
-      TRecordEdit variant = TRecordEdit::Append(variants);
-      Copy(f.newVariant);
-      variant.Post();
+    if (!reach.StoreVariant()) {
+      AppendCopy(store.variants, f.newVariant);
       ++summary.variantsCreated;
+    } else if (!UpdateStoreVariant(data_, store.variants, f)) {
+      // Held longer than the wait: the variant keeps its note, and the
+      // master its stock column, until the next transfer.
+      partly = true;
     }
   }
   if (partly) summary.leftCards.push_back({kav, true});

@@ -74,6 +74,10 @@ class TTransfer {
 
  private:
   void TransferStore(ProgressView& progress);
+  // The cards the windows found changed, each reached from their records;
+  // `cardDone` counts every card of the master.
+  void WalkFromWindows(TStoreTables& store, TRepricing& repricing, TStoreSummary& summary,
+                       const TTransferFields& fields, const std::function<void()>& cardDone);
   void TransferCard(TStoreTables& store, TRepricing& repricing, TStoreSummary& summary,
                     const TTransferFields& fields, Reach& reach);
   TData& data_;

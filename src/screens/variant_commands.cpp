@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "data/catalogue.h"
 #include "data/data_module.h"
 #include "data/text_functions.h"
 #include "screens/variant_list.h"
@@ -28,7 +29,8 @@ void ShowCardVariants(TData& data, QWidget* over) {
   } letGo{skl, indexFile};
   skl.OpenIndexFile(indexFile);
   skl.SelectTag("KAV");
-  skl.SetKeyRange(card + "000", card + "999");
+  const TKeyRange range = CardVariantRange(card);
+  skl.SetKeyRange(range.low, range.high);
   skl.First();
 
   TPrehledVariant list(data, over);

@@ -9,6 +9,7 @@
 
 #include "controls/db_edit_orvet.h"
 #include "controls/edit_orvet.h"
+#include "data/catalogue.h"
 #include "screen_test.h"
 #include "screens/variant_list.h"
 
@@ -74,6 +75,35 @@ TEST_F(VariantsTest, F7ListsTheVariantsOfTheCurrentCardOnly) {
   EXPECT_FALSE(data_.Skl0000.Active());
   EXPECT_EQ(window_->focusWidget(), window_->DBGrid1);
   EXPECT_TRUE(ui_.messages.empty());
+}
+
+// A card number shorter than its field is blank-padded in the variants'
+// keys: card "123" lists its own variant, not those of card "123456".
+TEST_F(VariantsTest, F7ListsTheVariantsOfAShortCardNumberOnly) {
+  TDbfTable& skl = data_.Skl0000;
+  skl.Open();
+  skl.OpenIndexFile(data_.DataFile("Skl0000.cdx"));
+  TDbfTable& sor = data_.Sor0000;
+  for (const char* kav : {"123", "123456"}) {
+    sor.Append();
+    sor.FieldByName("SOR_KAV").SetAsString(kav);
+    sor.Post();
+    skl.Append();
+    skl.FieldByName("SKL_KAV").SetAsString(kav);
+    skl.FieldByName("SKL_IND").SetAsString("01");
+    skl.Post();
+  }
+  skl.CloseIndexFile(data_.DataFile("Skl0000.cdx"));
+  skl.Close();
+  ASSERT_TRUE(sor.SeekExact(CardKey("123")));
+
+  Variants([&](QWidget* list) {
+    EXPECT_EQ(list->windowTitle().toStdString(), "Přehled variant karty 123");
+    QAbstractItemModel* rows = Child<TDBGrid>(list, "DBGrid1")->model();
+    EXPECT_EQ(rows->rowCount(), 1);
+    EXPECT_EQ(rows->data(rows->index(0, 0)).toString().trimmed().toStdString(), "123");
+    Press(Qt::Key_Escape);
+  });
 }
 
 TEST_F(VariantsTest, NewVariantGetsTheNextIndexAndItsDefaults) {
