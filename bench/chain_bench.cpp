@@ -142,17 +142,17 @@ int main(int argc, char** argv) {
       rows += s.journalRows;
     }
     const double cardStores = static_cast<double>(cards) * stores;
-    std::printf("%s%s: %.2f s for %ld cards x %d stores (%.1f us per card and store, %.1f file-system calls per "
-                "card and store); created %d, repriced %d, journal rows %d\n",
-                run.c_str(), latency > 0 ? (" at " + std::to_string(latency) + " us per call").c_str() : "", seconds,
-                cards, stores, seconds * 1e6 / cardStores, static_cast<double>(calls) / cardStores, created, repriced,
-                rows);
+    std::printf(
+        "%s%s: %.2f s for %ld cards x %d stores (%.1f us per card and store, %.1f file-system calls per "
+        "card and store); created %d, repriced %d, journal rows %d\n",
+        run.c_str(), latency > 0 ? (" at " + std::to_string(latency) + " us per call").c_str() : "", seconds, cards,
+        stores, seconds * 1e6 / cardStores, static_cast<double>(calls) / cardStores, created, repriced, rows);
     auto per = [&](long a, long b) { return static_cast<double>(a - b) / cardStores; };
-    std::printf("  calls per card and store: reads %.2f, writes %.2f, locks and unlocks %.2f, sizes %.2f, "
-                "opens, closes and flushes %.2f\n",
-                per(after.reads, callsBefore.reads), per(after.writes, callsBefore.writes),
-                per(after.locks, callsBefore.locks), per(after.sizes, callsBefore.sizes),
-                per(after.opens, callsBefore.opens));
+    std::printf(
+        "  calls per card and store: reads %.2f, writes %.2f, locks and unlocks %.2f, sizes %.2f, "
+        "opens, closes and flushes %.2f\n",
+        per(after.reads, callsBefore.reads), per(after.writes, callsBefore.writes), per(after.locks, callsBefore.locks),
+        per(after.sizes, callsBefore.sizes), per(after.opens, callsBefore.opens));
     return done ? 0 : 1;
   } catch (const std::exception& e) {
     std::cerr << "tamorix-chain-bench: " << e.what() << "\n";

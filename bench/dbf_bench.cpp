@@ -14,8 +14,8 @@
 
 namespace {
 
-const std::vector<FieldSpec> kFields = {{"KAV", 'C', 6},     {"NAC", 'C', 30}, {"PC1", 'N', 12, 2},
-                                        {"STA", 'N', 8, 0},  {"SKL", 'L', 1},  {"DAT", 'D', 8}};
+const std::vector<FieldSpec> kFields = {{"KAV", 'C', 6},    {"NAC", 'C', 30}, {"PC1", 'N', 12, 2},
+                                        {"STA", 'N', 8, 0}, {"SKL", 'L', 1},  {"DAT", 'D', 8}};
 constexpr long kReadRecords = 1000000;
 constexpr long kAppends = 100000;
 
@@ -108,7 +108,8 @@ void BM_AppendRawPwrite(benchmark::State& state) {
     std::string p = Dir().File("RAW.DBF");
     int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
     state.ResumeTiming();
-    for (long i = 0; i < kAppends; ++i) benchmark::DoNotOptimize(::pwrite(fd, record.data(), record.size(), 226 + i * 66));
+    for (long i = 0; i < kAppends; ++i)
+      benchmark::DoNotOptimize(::pwrite(fd, record.data(), record.size(), 226 + i * 66));
     state.PauseTiming();
     ::close(fd);
     state.ResumeTiming();

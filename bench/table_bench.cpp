@@ -21,8 +21,8 @@ void BM_TransferLoop(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     TempDir dir;
-    CreateTable(dir.File("SOR0001.DBF"), {{"SOR_KAV", 'C', 6}, {"SOR_NAC", 'C', 30}, {"SOR_PC1", 'N', 12, 2},
-                                          {"SOR_STA", 'N', 8, 0}});
+    CreateTable(dir.File("SOR0001.DBF"),
+                {{"SOR_KAV", 'C', 6}, {"SOR_NAC", 'C', 30}, {"SOR_PC1", 'N', 12, 2}, {"SOR_STA", 'N', 8, 0}});
     {
       TDbfTable t;
       t.SetDatabaseName(dir.Path());

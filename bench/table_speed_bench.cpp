@@ -130,8 +130,9 @@ void BM_TableAppends_100k_FiveTags(benchmark::State& state) {
     state.PauseTiming();
     TempDir dir;
     TDbfTable t;
-    OpenNewTable(t, dir, "APP", 0,
-                 {{"KEY", "KEY", 0}, {"NUM", "NUM", 1}, {"NAC", "UPPER(NAC)", 1}, {"PC1", "PC1", 1}, {"KN", "KEY+NAC", 1}});
+    OpenNewTable(
+        t, dir, "APP", 0,
+        {{"KEY", "KEY", 0}, {"NUM", "NUM", 1}, {"NAC", "UPPER(NAC)", 1}, {"PC1", "PC1", 1}, {"KN", "KEY+NAC", 1}});
     state.ResumeTiming();
     CallMeter meter;
     for (long i = 1; i <= kAppends; ++i) {

@@ -128,8 +128,8 @@ int main(int argc, char** argv) {
            {"OLD", "SOR_KAV", "SOR_OLD", false, false},
            {"KVD", "SOR_KAV+SOR_KDO", "", false, true}});
     Build(table, seeds / "one-tag.cdx", {{"NAC", "SOR_NAC", "", false, false}});
-    Build(table, seeds / "after-updates.cdx", {{"NAC", "SOR_NAC", "", false, false}, {"PC1", "SOR_PC1", "", false, false}},
-          200);
+    Build(table, seeds / "after-updates.cdx",
+          {{"NAC", "SOR_NAC", "", false, false}, {"PC1", "SOR_PC1", "", false, false}}, 200);
     Build(table, seeds / "no-tags.cdx", {});
     fs::path tableSeeds = fs::path(argv[1]) / "dbf_reader_fuzzer";
     WriteTableSeeds(tableSeeds);

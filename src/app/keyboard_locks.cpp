@@ -3,9 +3,8 @@
 #include <QGuiApplication>
 
 #ifdef TAMORIX_HAVE_X11
-#include <X11/XKBlib.h>
-
 #include <QtGui/qguiapplication_platform.h>
+#include <X11/XKBlib.h>
 #endif
 
 KeyboardLocks ReadKeyboardLocks() {

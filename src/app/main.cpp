@@ -28,7 +28,9 @@ std::string Help() {
          "      --version  vypíše verzi programu a skončí\n"
          "\n"
          "Konfigurace:\n"
-         "  DataSor.ini vedle programu; není-li tam, " + SystemConfigFile() + ".\n"
+         "  DataSor.ini vedle programu; není-li tam, " +
+         SystemConfigFile() +
+         ".\n"
          "  Oddíl [DataSor]: Sklad, CestaData, CestaPrivate, CestaImport, LoginForm;\n"
          "  oddíl [Disky] převádí písmena jednotek z cest prodejen (F=/mnt/data).\n"
          "\n"

@@ -33,16 +33,16 @@ class TDBGrid;
 class TDBNavigator;
 
 enum class TMainCommand {
-  NewCard,          // Button1 "F2 Nový", F2
-  EditCard,         // Button3 "F4 Oprava", F4
-  Search,           // Button2 "F5 Hledej", F5
-  Variants,         // Button4 "F7 Varianty", F7
-  Transfer,         // Button5 "F10 Přenos"
-  RebuildIndexes,   // "Nastavení" / "Indexace sortimentu"
-  KindsList,        // "Nastavení" / "Druhy sortimnetu"
-  GroupsList,       // "Nastavení" / "Skupiny sortimentu"
-  ImportVariants,   // "Nastavení" / "Import nových variant"
-  StockReport,      // "Sestavy" / "Celková sestava aktualní zásoby na skladě"
+  NewCard,         // Button1 "F2 Nový", F2
+  EditCard,        // Button3 "F4 Oprava", F4
+  Search,          // Button2 "F5 Hledej", F5
+  Variants,        // Button4 "F7 Varianty", F7
+  Transfer,        // Button5 "F10 Přenos"
+  RebuildIndexes,  // "Nastavení" / "Indexace sortimentu"
+  KindsList,       // "Nastavení" / "Druhy sortimnetu"
+  GroupsList,      // "Nastavení" / "Skupiny sortimentu"
+  ImportVariants,  // "Nastavení" / "Import nových variant"
+  StockReport,     // "Sestavy" / "Celková sestava aktualní zásoby na skladě"
 };
 inline constexpr int kMainCommandCount = 10;
 

@@ -6,8 +6,7 @@
 #include <QScreen>
 #include <algorithm>
 
-TProgresWin::TProgresWin(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+TProgresWin::TProgresWin(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setWindowTitle(QStringLiteral("Indexace datových souborů"));
   setFixedSize(376, 78);
 

@@ -5,8 +5,8 @@
 // program once start-up is over, and the sign-on dialog (a hook the program
 // sets to its dialog).
 
-#include <functional>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "app/progres_win.h"

@@ -167,8 +167,7 @@ std::optional<LoginInput> ReadPasswordFile(Ui& ui, const std::string& path) {
     return std::nullopt;
   }
   std::string rest = text.substr(end + 1);
-  return LoginInput{WithoutCarriageReturn(text.substr(0, end)),
-                    WithoutCarriageReturn(rest.substr(0, rest.find('\n')))};
+  return LoginInput{WithoutCarriageReturn(text.substr(0, end)), WithoutCarriageReturn(rest.substr(0, rest.find('\n')))};
 }
 
 }  // namespace
@@ -221,5 +220,6 @@ std::string SignOnOptionsHelp() {
          "\n"
          "Konfigurace:\n"
          "  Bez volby --ini čte DataSor.ini vedle programu, a není-li tam,\n"
-         "  " + SystemConfigFile() + ".\n";
+         "  " +
+         SystemConfigFile() + ".\n";
 }

@@ -33,8 +33,8 @@
 #include "operations/transfer.h"
 #include "xbase/file_names.h"
 #include "xbase/ini_file.h"
-#include "xbase/table/dbf_table.h"
 #include "xbase/platform.h"
+#include "xbase/table/dbf_table.h"
 
 namespace {
 
@@ -53,8 +53,8 @@ std::string Help() {
          "výstup. Kartu, kterou program prodejny drží déle, než přenos čeká,\n"
          "ponechá pro příští přenos a vypíše ji.\n"
          "\n"
-         "Volby:\n"
-         + SignOnOptionsHelp() +
+         "Volby:\n" +
+         SignOnOptionsHelp() +
          "\n"
          "Návratové kódy:\n"
          "  0  přenos doběhl do konce\n"

@@ -54,8 +54,8 @@ std::string Help() {
          "\n"
          "Volby:\n"
          "      --pdf SOUBOR            zapíše sestavu do SOUBORU ve formátu PDF\n"
-         "      --html SOUBOR           zapíše sestavu do SOUBORU ve formátu HTML\n"
-         + SignOnOptionsHelp() +
+         "      --html SOUBOR           zapíše sestavu do SOUBORU ve formátu HTML\n" +
+         SignOnOptionsHelp() +
          "\n"
          "Návratové kódy:\n"
          "  0  soubor je zapsán\n"
@@ -70,11 +70,10 @@ struct Options {
 // The options of the command line; throws cli::UsageError.
 Options ParseArguments(const std::vector<std::string>& args) {
   Options o;
-  cli::RequireOperands(cli::ParseOptions(args, {{"--pdf", &o.pdf},
-                                                {"--html", &o.html},
-                                                {"--ini", &o.ini},
-                                                {"--password-file", &o.passwordFile}}),
-                       {});
+  cli::RequireOperands(
+      cli::ParseOptions(
+          args, {{"--pdf", &o.pdf}, {"--html", &o.html}, {"--ini", &o.ini}, {"--password-file", &o.passwordFile}}),
+      {});
   if (o.pdf.empty() == o.html.empty())
     throw cli::UsageError("zadejte právě jednu z voleb " + cli::Quoted("--pdf") + " a " + cli::Quoted("--html"));
   return o;

@@ -36,10 +36,10 @@ class UsageError : public std::runtime_error {
 };
 
 // The texts of a wrong command line.
-std::string Quoted(const std::string& text);                 // „text“
-std::string UnknownOption(const std::string& option);        // neznámá volba „--x“
-std::string MissingArgument(const std::string& option);      // volba „--ini“ vyžaduje argument
-std::string ExtraOperand(const std::string& operand);        // nadbytečný argument „x“
+std::string Quoted(const std::string& text);             // „text“
+std::string UnknownOption(const std::string& option);    // neznámá volba „--x“
+std::string MissingArgument(const std::string& option);  // volba „--ini“ vyžaduje argument
+std::string ExtraOperand(const std::string& operand);    // nadbytečný argument „x“
 
 // The operands of `args`, after every option of `options` took its switch
 // or its argument. Throws UsageError for an unknown option, an option

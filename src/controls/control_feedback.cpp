@@ -33,8 +33,8 @@ void ShowControlMessage(QWidget* parent, TMessageKind kind, const QString& text)
     TheHooks().message(parent, kind, ApplicationTitle(), text);
     return;
   }
-  QMessageBox box(kind == TMessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
-                  ApplicationTitle(), text, QMessageBox::Ok, parent);
+  QMessageBox box(kind == TMessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, ApplicationTitle(), text,
+                  QMessageBox::Ok, parent);
   box.exec();
 }
 

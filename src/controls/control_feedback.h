@@ -5,7 +5,6 @@
 // blocking on a modal box.
 
 #include <QString>
-
 #include <functional>
 
 class QWidget;

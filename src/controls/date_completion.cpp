@@ -1,21 +1,18 @@
 #include "controls/date_completion.h"
 
+#include <algorithm>
+
 #include "controls/locale_settings.h"
 #include "controls/value_text.h"
 
-#include <algorithm>
-
 namespace {
 
-bool IsSeparatorLike(QChar c) {
-  return QStringView(u"*+,-./:?").contains(c);
-}
+bool IsSeparatorLike(QChar c) { return QStringView(u"*+,-./:?").contains(c); }
 
 // `reference` is the reference moment written out ("07.05.2004", "0:00:00");
 // its parts after the first and after the second separator fill a day alone
 // and a day with month.
-bool Complete(QString& text, const QString& reference, QChar separator, int limit,
-              const TLocaleSettings& locale) {
+bool Complete(QString& text, const QString& reference, QChar separator, int limit, const TLocaleSettings& locale) {
   QString s = text.trimmed();
   if (s.isEmpty()) return true;
   s.truncate(limit);
@@ -28,11 +25,8 @@ bool Complete(QString& text, const QString& reference, QChar separator, int limi
   }
   const int length = static_cast<int>(s.size());
 
-  auto isReferenceSeparator = [&](QChar c) {
-    return c == locale.DateSeparator || c == locale.TimeSeparator;
-  };
-  const int r1 = int(std::find_if(reference.begin(), reference.end(), isReferenceSeparator) -
-                     reference.begin());
+  auto isReferenceSeparator = [&](QChar c) { return c == locale.DateSeparator || c == locale.TimeSeparator; };
+  const int r1 = int(std::find_if(reference.begin(), reference.end(), isReferenceSeparator) - reference.begin());
   const int r2 = int(std::find_if(reference.begin() + std::min<int>(r1 + 1, static_cast<int>(reference.size())),
                                   reference.end(), isReferenceSeparator) -
                      reference.begin());
@@ -40,8 +34,7 @@ bool Complete(QString& text, const QString& reference, QChar separator, int limi
   const QString year = reference.mid(r2 + 1);
 
   const bool typedCharactersOk = std::all_of(s.begin(), s.end(), [&](QChar c) {
-    return (c >= '0' && c <= '9') || c == ' ' || c == locale.DateSeparator ||
-           c == locale.TimeSeparator;
+    return (c >= '0' && c <= '9') || c == ' ' || c == locale.DateSeparator || c == locale.TimeSeparator;
   });
 
   bool passed = true;

@@ -1,12 +1,12 @@
 #include "controls/db_edit_orvet.h"
 
+#include <QKeyEvent>
+
 #include "controls/control_feedback.h"
 #include "controls/date_completion.h"
 #include "controls/field_link.h"
 #include "controls/key_translation.h"
 #include "controls/locale_settings.h"
-
-#include <QKeyEvent>
 
 TDBEditOrvet::TDBEditOrvet(QWidget* parent)
     : QLineEdit(parent), TEditButtonOwner(this), referenceDateTime_(ControlsNow()) {
@@ -58,14 +58,10 @@ bool TDBEditOrvet::ValidateText() {
 
 bool TDBEditOrvet::ShouldValidate() const {
   switch (whenValid_) {
-    case swvAlways:
-      return true;
-    case swvWhenEdit:
-      return Field() && Field()->Editing();
-    case swvWhenChange:
-      return text() != (Field() ? Field()->Text() : QString());
-    case swvNone:
-      return false;
+    case swvAlways: return true;
+    case swvWhenEdit: return Field() && Field()->Editing();
+    case swvWhenChange: return text() != (Field() ? Field()->Text() : QString());
+    case swvNone: return false;
   }
   return false;
 }

@@ -5,16 +5,15 @@
 // text is stored into the field when the edit is left; a text refused by the
 // check (or by the field) keeps the focus in the edit.
 
-#include "controls/control_events.h"
-#include "controls/edit_button_owner.h"
-#include "controls/form_focus.h"
-
 #include <QColor>
 #include <QDateTime>
 #include <QLineEdit>
-
 #include <exception>
 #include <memory>
+
+#include "controls/control_events.h"
+#include "controls/edit_button_owner.h"
+#include "controls/form_focus.h"
 
 class TFieldLink;
 

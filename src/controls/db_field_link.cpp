@@ -66,8 +66,7 @@ void TDbFieldLink::SetText(const QString& text) {
       SetDate(d.value_or(QDate()));
       break;
     }
-    default:
-      f->SetAsString(text.toStdString());
+    default: f->SetAsString(text.toStdString());
   }
 }
 

@@ -86,10 +86,9 @@ TDBGrid::TDBGrid(TDataSource& source, std::vector<TDBGridColumn> columns, QWidge
   connect(&source, &TDataSource::dataSetChanged, this, [this, &source] { setEnabled(source.DataSet() != nullptr); });
   connect(model_, &TDBGridModel::currentRowChanged, this, &TDBGrid::SelectCurrentRow);
   connect(model_, &TDBGridModel::errorOccurred, this, &TDBGrid::errorOccurred);
-  connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& current) {
-            if (!following_ && current.isValid()) model_->MoveTo(current.row());
-          });
+  connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+    if (!following_ && current.isValid()) model_->MoveTo(current.row());
+  });
   ApplyColumnWidths();
   SelectCurrentRow(model_->CurrentRow());
 }
@@ -99,8 +98,8 @@ int TDBGrid::DefaultColumnWidth(int column) const {
   const int cellMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
   const int headerMargin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
   TField* field = model_->FieldOfColumn(column);
-  int width = field ? FieldDisplayWidth(*field) * fontMetrics().horizontalAdvance(QLatin1Char('0')) + 2 * cellMargin + 1
-                    : 64;
+  int width =
+      field ? FieldDisplayWidth(*field) * fontMetrics().horizontalAdvance(QLatin1Char('0')) + 2 * cellMargin + 1 : 64;
   QString title = model_->headerData(column, Qt::Horizontal).toString();
   return std::max(width, horizontalHeader()->fontMetrics().horizontalAdvance(title) + 2 * headerMargin + 1);
 }

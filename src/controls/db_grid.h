@@ -52,5 +52,5 @@ class TDBGrid : public QTableView {
   std::vector<int> widths_;
   std::vector<bool> settled_;
   bool applying_ = false;
-  bool following_ = false;   // selecting the row the table moved to
+  bool following_ = false;  // selecting the row the table moved to
 };

@@ -97,9 +97,7 @@ void TDBGridModel::SetColumnTitle(int column, const QString& title) {
   emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
-long TDBGridModel::RecNoOfRow(int row) const {
-  return row >= 0 && row < rowCount() ? recnos_[row] : 0;
-}
+long TDBGridModel::RecNoOfRow(int row) const { return row >= 0 && row < rowCount() ? recnos_[row] : 0; }
 
 TField* TDBGridModel::FieldOfColumn(int column) const {
   TDbfTable* t = Table();

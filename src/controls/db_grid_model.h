@@ -68,14 +68,14 @@ class TDBGridModel : public QAbstractTableModel {
  private:
   struct CachedRow {
     std::vector<QString> texts;
-    bool fresh = false;         // read in this pass of the event loop
-    uint64_t shownInPass = 0;   // the pass of the event loop it was last shown in
+    bool fresh = false;        // read in this pass of the event loop
+    uint64_t shownInPass = 0;  // the pass of the event loop it was last shown in
   };
 
   TDbfTable* Table() const;
-  bool Readable() const;   // open, browse state, controls attached
-  void Reload();           // one model reset over the current order and range
-  void FollowTable();      // the current record moved
+  bool Readable() const;  // open, browse state, controls attached
+  void Reload();          // one model reset over the current order and range
+  void FollowTable();     // the current record moved
   void RowsChanged(int first, int last);
   void MarkStale(int row);
   void SetCurrent(int row);
@@ -93,11 +93,11 @@ class TDBGridModel : public QAbstractTableModel {
   // and alignments (shown also while the table is not readable).
   std::vector<TField*> fields_;
   std::vector<QString> titles_;
-  std::vector<QString> ownTitles_;   // per column, empty: the field's label
+  std::vector<QString> ownTitles_;  // per column, empty: the field's label
   std::vector<Qt::Alignment> alignments_;
   std::vector<long> recnos_;
   int current_ = -1;
-  bool attached_ = false;   // the last reset had a table object
+  bool attached_ = false;  // the last reset had a table object
   mutable std::unordered_map<int, CachedRow> cache_;
   mutable bool expiryPending_ = false;
   mutable uint64_t pass_ = 0;

@@ -81,9 +81,7 @@ void TDBNavigator::UpdateButtons() {
   buttons_[nbLast]->setEnabled(down);
 }
 
-bool TDBNavigator::Contains(const QWidget* widget) const {
-  return widget && (widget == this || isAncestorOf(widget));
-}
+bool TDBNavigator::Contains(const QWidget* widget) const { return widget && (widget == this || isAncestorOf(widget)); }
 
 void TDBNavigator::FocusChanged(QWidget* old, QWidget* now) {
   // Another window taking the focus (a dialog, another program) is no exit:

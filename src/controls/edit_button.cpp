@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QStyleOptionButton>
-
 #include <algorithm>
 
 TEditButton::TEditButton(QWidget* parent) : QAbstractButton(parent) {

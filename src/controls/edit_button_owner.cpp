@@ -1,13 +1,12 @@
 #include "controls/edit_button_owner.h"
 
-#include "controls/edit_button.h"
-
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QStyleOptionFrame>
-
 #include <algorithm>
+
+#include "controls/edit_button.h"
 
 // Watches the edit for the events after which the button must be laid out
 // again.
@@ -23,11 +22,8 @@ class TButtonLayout : public QObject {
       case QEvent::Resize:
       case QEvent::Show:
       case QEvent::FontChange:
-      case QEvent::StyleChange:
-        owner_->LayoutButton();
-        break;
-      default:
-        break;
+      case QEvent::StyleChange: owner_->LayoutButton(); break;
+      default: break;
     }
     return false;
   }
@@ -36,8 +32,7 @@ class TButtonLayout : public QObject {
   TEditButtonOwner* owner_;
 };
 
-TEditButtonOwner::TEditButtonOwner(QLineEdit* edit)
-    : edit_(edit), button_(new TEditButton(edit)) {
+TEditButtonOwner::TEditButtonOwner(QLineEdit* edit) : edit_(edit), button_(new TEditButton(edit)) {
   button_->hide();
   QObject::connect(button_, &QAbstractButton::clicked, edit, [this] {
     if (OnClickButton) OnClickButton(edit_);
@@ -79,8 +74,7 @@ void TEditButtonOwner::LayoutButton() {
   QStyleOptionFrame frame;
   frame.initFrom(edit_);
   frame.rect = edit_->rect();
-  frame.lineWidth =
-      edit_->hasFrame() ? edit_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit_) : 0;
+  frame.lineWidth = edit_->hasFrame() ? edit_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit_) : 0;
   frame.midLineWidth = 0;
   frame.state |= QStyle::State_Sunken;
   const QRect inner = edit_->style()->subElementRect(QStyle::SE_LineEditContents, &frame, edit_);

@@ -6,9 +6,9 @@
 // is shown or resized, when its font or style changes, and whenever the
 // button's visibility or width changes.
 
-#include "controls/control_events.h"
-
 #include <QPixmap>
+
+#include "controls/control_events.h"
 
 class QLineEdit;
 class TEditButton;

@@ -1,5 +1,3 @@
 #include "controls/edit_orvet.h"
 
-TEditOrvet::TEditOrvet(QWidget* parent) : TTypedEdit(parent), TEditButtonOwner(this) {
-  SetCompletesDates(true);
-}
+TEditOrvet::TEditOrvet(QWidget* parent) : TTypedEdit(parent), TEditButtonOwner(this) { SetCompletesDates(true); }

@@ -1,18 +1,15 @@
 #include "controls/field_link.h"
 
-#include "controls/locale_settings.h"
-
 #include <algorithm>
+
+#include "controls/locale_settings.h"
 
 bool TFieldLink::IsValidChar(QChar c) const {
   const bool number = (c >= '0' && c <= '9') || c == '+' || c == '-';
   switch (Kind()) {
-    case TLinkKind::Integer:
-      return number;
-    case TLinkKind::Float:
-      return number || c == LocaleSettings().DecimalSeparator || c == 'E' || c == 'e';
-    default:
-      return true;
+    case TLinkKind::Integer: return number;
+    case TLinkKind::Float: return number || c == LocaleSettings().DecimalSeparator || c == 'E' || c == 'e';
+    default: return true;
   }
 }
 

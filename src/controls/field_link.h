@@ -7,7 +7,6 @@
 #include <QChar>
 #include <QDate>
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <utility>

@@ -21,8 +21,7 @@ class TFormEntry {
   }
   // On focus out: true when the focus leaves the control within its form.
   bool Left(const QFocusEvent& event) {
-    if (!in_ || event.reason() == Qt::ActiveWindowFocusReason ||
-        event.reason() == Qt::PopupFocusReason) {
+    if (!in_ || event.reason() == Qt::ActiveWindowFocusReason || event.reason() == Qt::PopupFocusReason) {
       return false;
     }
     in_ = false;

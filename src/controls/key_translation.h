@@ -19,8 +19,8 @@ void DeliverTyped(QKeyEvent* event, QChar c, Handler handle) {
     handle(event);
     return;
   }
-  QKeyEvent retyped(event->type(), event->key(), event->modifiers(), QString(c),
-                    event->isAutoRepeat(), static_cast<quint16>(event->count()));
+  QKeyEvent retyped(event->type(), event->key(), event->modifiers(), QString(c), event->isAutoRepeat(),
+                    static_cast<quint16>(event->count()));
   handle(&retyped);
   event->setAccepted(retyped.isAccepted());
 }

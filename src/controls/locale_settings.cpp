@@ -1,7 +1,6 @@
 #include "controls/locale_settings.h"
 
 #include <QLocale>
-
 #include <optional>
 
 namespace {

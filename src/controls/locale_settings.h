@@ -7,7 +7,6 @@
 #include <QChar>
 #include <QDateTime>
 #include <QString>
-
 #include <functional>
 
 class QLocale;

@@ -21,9 +21,7 @@ double TMemoryField::Number() const { return ParseFloat(text_, LocaleSettings())
 
 void TMemoryField::SetNumber(double value) { Assign(FormatFloatGeneral(value, LocaleSettings())); }
 
-QDate TMemoryField::Date() const {
-  return ParseDate(text_, LocaleSettings(), ControlsNow().date()).value_or(QDate());
-}
+QDate TMemoryField::Date() const { return ParseDate(text_, LocaleSettings(), ControlsNow().date()).value_or(QDate()); }
 
 void TMemoryField::SetDate(const QDate& value) {
   Assign(value.isValid() ? FormatDate(value, LocaleSettings()) : QString());

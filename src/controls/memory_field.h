@@ -3,9 +3,9 @@
 // state. It stands in for a table's field where no table is at hand (tests,
 // dialogs that collect values without a table).
 
-#include "controls/field_link.h"
-
 #include <stdexcept>
+
+#include "controls/field_link.h"
 
 class TMemoryField : public TFieldLink {
  public:

@@ -16,8 +16,8 @@ TTextCheck CheckDateOrTime(const QString& text, const TTextRules& rules, const T
     QString completed = text;
     bool passed = date ? CompleteDate(completed, now, locale)
                        : CompleteTime(completed, QDateTime(now.date(), QTime(0, 0)), locale);
-    passed = passed && (date ? ParseDate(completed, locale, now.date()).has_value()
-                             : ParseTime(completed, locale).has_value());
+    passed = passed &&
+             (date ? ParseDate(completed, locale, now.date()).has_value() : ParseTime(completed, locale).has_value());
     return {passed, completed};
   }
   if (date) {
@@ -33,10 +33,8 @@ TTextCheck CheckDateOrTime(const QString& text, const TTextRules& rules, const T
 TTextCheck CheckEditText(const QString& text, const TTextRules& rules, const TLocaleSettings& locale,
                          const QDateTime& now) {
   switch (rules.type) {
-    case ttString:
-      return {true, text};
-    case ttInteger:
-      return {text.isEmpty() || ParseInteger(text).has_value(), text};
+    case ttString: return {true, text};
+    case ttInteger: return {text.isEmpty() || ParseInteger(text).has_value(), text};
     case ttFloat: {
       if (rules.floatPrecision <= 0 || text.isEmpty()) return {true, text};
       const auto value = ParseFloat(text, locale);
@@ -44,8 +42,7 @@ TTextCheck CheckEditText(const QString& text, const TTextRules& rules, const TLo
       return {true, FormatFloatFixed(*value, rules.floatPrecision, rules.floatDigits, locale)};
     }
     case ttDate:
-    case ttTime:
-      return CheckDateOrTime(text, rules, locale, now);
+    case ttTime: return CheckDateOrTime(text, rules, locale, now);
   }
   return {true, text};
 }

@@ -1,14 +1,13 @@
 #include "controls/typed_edit.h"
 
+#include <QKeyEvent>
+#include <utility>
+
 #include "controls/control_feedback.h"
 #include "controls/form_focus.h"
 #include "controls/key_translation.h"
 #include "controls/locale_settings.h"
 #include "controls/value_text.h"
-
-#include <QKeyEvent>
-
-#include <utility>
 
 TTypedEdit::TTypedEdit(QWidget* parent) : QLineEdit(parent) {}
 
@@ -99,8 +98,8 @@ QChar TTypedEdit::FilterCharacter(QChar c, QKeyEvent* event) {
   if (rules_.type == ttString) return c;
   const TLocaleSettings& locale = LocaleSettings();
   if (c == ',' || c == '.') return locale.DecimalSeparator;
-  const bool accepted = c == QChar(8) || c == '+' || c == '-' || (c >= '0' && c <= '9') ||
-                        c == locale.DateSeparator || c == locale.TimeSeparator;
+  const bool accepted = c == QChar(8) || c == '+' || c == '-' || (c >= '0' && c <= '9') || c == locale.DateSeparator ||
+                        c == locale.TimeSeparator;
   if (accepted) return c;
   ControlBeep();
   return {};

@@ -5,11 +5,11 @@
 // Enter into Tab, reports an exit by Tab (OnTabExit) and shows its text
 // aligned while it does not have the focus.
 
+#include <QLineEdit>
+
 #include "controls/control_events.h"
 #include "controls/form_focus.h"
 #include "controls/text_check.h"
-
-#include <QLineEdit>
 
 class TTypedEdit : public QLineEdit {
   Q_OBJECT

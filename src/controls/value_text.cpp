@@ -1,13 +1,12 @@
 #include "controls/value_text.h"
 
-#include "controls/locale_settings.h"
-
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
-
 #include <algorithm>
 #include <cmath>
+
+#include "controls/locale_settings.h"
 
 namespace {
 
@@ -86,8 +85,7 @@ std::optional<int> ParseInteger(const QString& text) {
 
 std::optional<double> ParseFloat(const QString& text, const TLocaleSettings& locale) {
   const QString sep = QRegularExpression::escape(QString(locale.DecimalSeparator));
-  const QRegularExpression pattern(
-      QString(R"(^[+-]?(\d+(%1\d*)?|%1\d+)([eE][+-]?\d+)?$)").arg(sep));
+  const QRegularExpression pattern(QString(R"(^[+-]?(\d+(%1\d*)?|%1\d+)([eE][+-]?\d+)?$)").arg(sep));
   QString t = text.trimmed();
   if (!pattern.match(t).hasMatch()) return std::nullopt;
   t.replace(locale.DecimalSeparator, '.');
@@ -97,18 +95,19 @@ std::optional<double> ParseFloat(const QString& text, const TLocaleSettings& loc
   return value;
 }
 
-std::optional<QDate> ParseDate(const QString& text, const TLocaleSettings& locale,
-                               const QDate& today) {
+std::optional<QDate> ParseDate(const QString& text, const TLocaleSettings& locale, const QDate& today) {
   QList<int> widths;
   const QList<int> numbers = SplitNumbers(text, locale.DateSeparator, &widths);
   if (numbers.isEmpty()) return std::nullopt;
 
   // The order of day, month and year in the short date form.
   const QString& f = locale.ShortDateFormat;
-  struct Slot { int position; char kind; };
+  struct Slot {
+    int position;
+    char kind;
+  };
   Slot order[] = {{int(f.indexOf('d')), 'd'}, {int(f.indexOf('M')), 'M'}, {int(f.indexOf('y')), 'y'}};
-  std::sort(std::begin(order), std::end(order),
-            [](const Slot& a, const Slot& b) { return a.position < b.position; });
+  std::sort(std::begin(order), std::end(order), [](const Slot& a, const Slot& b) { return a.position < b.position; });
 
   int day = 0, month = 0, year = today.year();
   bool shortYear = false;
@@ -143,13 +142,9 @@ std::optional<QTime> ParseTime(const QString& text, const TLocaleSettings& local
   return time;
 }
 
-QString FormatDate(const QDate& date, const TLocaleSettings& locale) {
-  return date.toString(locale.ShortDateFormat);
-}
+QString FormatDate(const QDate& date, const TLocaleSettings& locale) { return date.toString(locale.ShortDateFormat); }
 
-QString FormatTime(const QTime& time, const TLocaleSettings& locale) {
-  return time.toString(locale.LongTimeFormat);
-}
+QString FormatTime(const QTime& time, const TLocaleSettings& locale) { return time.toString(locale.LongTimeFormat); }
 
 QString FormatFloatGeneral(double value, const TLocaleSettings& locale) {
   QString s = QString::number(value, 'g', 15);

@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QString>
 #include <QTime>
-
 #include <optional>
 
 struct TLocaleSettings;
@@ -23,8 +22,7 @@ std::optional<double> ParseFloat(const QString& text, const TLocaleSettings& loc
 // date separator. A missing year is the year of `today`; a year written with
 // one or two digits falls into the hundred years from 50 years before
 // `today`'s year.
-std::optional<QDate> ParseDate(const QString& text, const TLocaleSettings& locale,
-                               const QDate& today);
+std::optional<QDate> ParseDate(const QString& text, const TLocaleSettings& locale, const QDate& today);
 
 // Hours and minutes, and optionally seconds, separated by the time separator.
 std::optional<QTime> ParseTime(const QString& text, const TLocaleSettings& locale);

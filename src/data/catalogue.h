@@ -31,8 +31,7 @@ TKeyRange CardVariantRange(const std::string& kav);
 inline constexpr const char* kFirstVariantIndex = "01";
 
 // A card's sale prices, price list A to E, in this order.
-inline constexpr std::array<const char*, 5> kCardPriceFields = {"SOR_PC1", "SOR_PC2", "SOR_PC3", "SOR_PC4",
-                                                                "SOR_PC5"};
+inline constexpr std::array<const char*, 5> kCardPriceFields = {"SOR_PC1", "SOR_PC2", "SOR_PC3", "SOR_PC4", "SOR_PC5"};
 using TCardPrices = std::array<double, kCardPriceFields.size()>;
 
 // The fields a new variant takes from the variant it is made from (a master

@@ -2,8 +2,8 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include "data/config_file.h"
@@ -35,12 +35,12 @@ bool Exists(const std::string& path) { return Platform().Exists(ResolveFileName(
 }  // namespace
 
 TData::TData(Ui& ui_, std::string exeDir) : ui(ui_), ExeDir(std::move(exeDir)), SystemIniFile(SystemConfigFile()) {
-  tables_ = {{"Ces0000", &Ces0000},         {"Sortiment", &Sortiment},     {"Cep0000", &Cep0000},
-             {"Sor0000", &Sor0000},         {"Skl0000", &Skl0000},         {"SortiSkup", &SortiSkup},
-             {"SortiDruh", &SortiDruh},     {"SortiPodSkp", &SortiPodSkp}, {"UziPrava", &UziPrava},
-             {"Uzivatele", &Uzivatele},     {"SortiVyrobce", &SortiVyrobce}, {"MjeJed", &MjeJed},
-             {"Sklad", &Sklad},             {"PrecHlav", &PrecHlav},       {"PrecPol", &PrecPol},
-             {"Denik", &Denik},             {"Ciselnik", &Ciselnik}};
+  tables_ = {{"Ces0000", &Ces0000},     {"Sortiment", &Sortiment},       {"Cep0000", &Cep0000},
+             {"Sor0000", &Sor0000},     {"Skl0000", &Skl0000},           {"SortiSkup", &SortiSkup},
+             {"SortiDruh", &SortiDruh}, {"SortiPodSkp", &SortiPodSkp},   {"UziPrava", &UziPrava},
+             {"Uzivatele", &Uzivatele}, {"SortiVyrobce", &SortiVyrobce}, {"MjeJed", &MjeJed},
+             {"Sklad", &Sklad},         {"PrecHlav", &PrecHlav},         {"PrecPol", &PrecPol},
+             {"Denik", &Denik},         {"Ciselnik", &Ciselnik}};
   for (auto& [name, table] : tables_) Declare(*table, name);
   // Every table the shops' programs share is locked at their offsets
   // (ClipLock), the store card and variant tables included: a record or
@@ -68,7 +68,7 @@ void DeclareTableObject(TDbfTable& table, const std::string& object) {
   // ones are named by the operations that point them at a store.
   if (layout.dir == TableDir::Data) table.SetTableName(layout.file);
   for (const FieldDecl& decl : layout.fields) {
-    TFieldKind kind = decl.calculated ? TFieldKind::Calculated
+    TFieldKind kind = decl.calculated            ? TFieldKind::Calculated
                       : decl.lookupTable.empty() ? TFieldKind::Data
                                                  : TFieldKind::Lookup;
     TField& f = table.AddField(decl.name, TypeOf(decl.kind), decl.kind == FieldKind::String ? decl.width : 0, kind);
@@ -256,8 +256,7 @@ bool TData::TryRecordLock(TDbfTable& table, int attempts) {
       ui.ProcessEvents();
       if (locked) break;
       // A shop program holds such locks for a moment: give it that moment.
-      if (attempt < attempts && lockRetryPauseMs > 0)
-        Platform().Pause(lockRetryPauseMs);
+      if (attempt < attempts && lockRetryPauseMs > 0) Platform().Pause(lockRetryPauseMs);
     }
   } catch (const ETamorixError&) {
     locked = false;
@@ -351,9 +350,7 @@ void TData::Sor0000Status(TXbStatusCode code, int value, int total) {
   ui.ProcessEvents();
 }
 
-std::string TData::CurrentUserName() {
-  return Platform().UserName();
-}
+std::string TData::CurrentUserName() { return Platform().UserName(); }
 
 TableStateSaver::TableStateSaver(std::vector<TDbfTable*> tables) {
   for (TDbfTable* t : tables) saved_.push_back({t, t->Active(), t->IndexName(), t->Active() ? t->RecNo() : 0});

@@ -1,7 +1,6 @@
 // The index rebuild of the master tables: the only place where the program
 // builds index tags and the only place where it opens tables exclusively.
 
-
 #include "data/data_module.h"
 #include "data/table_layouts.h"
 #include "xbase/cdx/cdx_file.h"
@@ -15,10 +14,10 @@
 // tag is built ascending, without a filter.
 struct TData::IndexedTable {
   TDbfTable& table;
-  std::string object;                // layout of the table object
-  std::string presenceFile;          // must exist in DataPath
-  std::string tableFile;             // named when it does not
-  std::string exclusiveError;        // when the table cannot be rebuilt
+  std::string object;          // layout of the table object
+  std::string presenceFile;    // must exist in DataPath
+  std::string tableFile;       // named when it does not
+  std::string exclusiveError;  // when the table cannot be rebuilt
 };
 
 void TData::index() {

@@ -49,7 +49,8 @@ FieldDecl Calculated(const std::string& name, const std::string& label) {
 const char* const kAnoNe = "Ano; Ne";
 const char* const kMoney = "#,##0.00";
 
-std::vector<FieldDecl> StockColumns(const std::string& prefix, int from, int to, const std::vector<std::string>& labels) {
+std::vector<FieldDecl> StockColumns(const std::string& prefix, int from, int to,
+                                    const std::vector<std::string>& labels) {
   std::vector<FieldDecl> out;
   for (int i = from; i <= to; ++i) {
     std::string n = std::to_string(i);
@@ -58,8 +59,12 @@ std::vector<FieldDecl> StockColumns(const std::string& prefix, int from, int to,
   return out;
 }
 
-void Append(std::vector<FieldDecl>& to, const std::vector<FieldDecl>& more) { to.insert(to.end(), more.begin(), more.end()); }
+void Append(std::vector<FieldDecl>& to, const std::vector<FieldDecl>& more) {
+  to.insert(to.end(), more.begin(), more.end());
+}
 
+// The layouts are tables laid out by hand, in columns.
+// clang-format off
 TableLayout MasterCards() {
   TableLayout t{"Sor0000", "SOR0000.DBF", TableDir::Data, "Sor0000.cdx",
                 {{"KAV", "SOR_KAV", true, "Tabulka položek sortimentu - dle karty"},
@@ -297,6 +302,7 @@ std::vector<TableLayout> Build() {
   return all;
 }
 
+// clang-format on
 }  // namespace
 
 char FieldDecl::TypeLetter() const {

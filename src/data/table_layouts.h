@@ -17,13 +17,13 @@ enum class TableDir { Data, Store, Import };
 struct FieldDecl {
   std::string name;
   FieldKind kind = FieldKind::String;
-  int width = 0;                // characters of a String field; for numbers the width of the demo files
-  int decimals = 0;             // decimals of numbers in the demo files
-  std::string label;            // column title and caption; empty: none
-  std::string displayFormat;    // "#,##0.00", "dd.mm.yyyy", "Ano; Ne" or empty
-  std::string editFormat;       // "###0.00" or empty
-  int displayWidth = 0;         // characters shown in grids when declared, else 0
-  bool calculated = false;      // computed for every record, not stored
+  int width = 0;              // characters of a String field; for numbers the width of the demo files
+  int decimals = 0;           // decimals of numbers in the demo files
+  std::string label;          // column title and caption; empty: none
+  std::string displayFormat;  // "#,##0.00", "dd.mm.yyyy", "Ano; Ne" or empty
+  std::string editFormat;     // "###0.00" or empty
+  int displayWidth = 0;       // characters shown in grids when declared, else 0
+  bool calculated = false;    // computed for every record, not stored
   // Lookup fields (not stored): the value of `lookupResult` in the row of the
   // table object `lookupTable` whose `lookupKey` equals this table's `lookupSource`.
   std::string lookupTable, lookupKey, lookupResult, lookupSource;
@@ -41,12 +41,12 @@ struct TagDecl {
 };
 
 struct TableLayout {
-  std::string object;           // the table object ("Sor0000", "Sortiment", ...)
-  std::string file;             // file name; for store tables the part before the store code ("Sor")
+  std::string object;  // the table object ("Sor0000", "Sortiment", ...)
+  std::string file;    // file name; for store tables the part before the store code ("Sor")
   TableDir dir = TableDir::Data;
-  std::string indexFile;        // the index file, same convention; empty: none
-  std::vector<TagDecl> tags;    // tags the program builds (master tables) or selects (store tables)
-  std::string selectedTag;      // the tag the program selects, empty: natural order
+  std::string indexFile;      // the index file, same convention; empty: none
+  std::vector<TagDecl> tags;  // tags the program builds (master tables) or selects (store tables)
+  std::string selectedTag;    // the tag the program selects, empty: natural order
   std::vector<FieldDecl> fields;
 
   // The file of a store / import table for one store code ("Sor" + "0001" + ".dbf").

@@ -96,7 +96,8 @@ void ImportRows(TData& data, TImportSet& set, ProgressView& progress, TImportCou
     }
     sklad.Next();
     ++counter;
-    progress.SetPosition(static_cast<int>(std::lround(static_cast<double>(counter) / static_cast<double>(total) * 100.0)));
+    progress.SetPosition(
+        static_cast<int>(std::lround(static_cast<double>(counter) / static_cast<double>(total) * 100.0)));
     progress.Show();
     data.ui.ProcessEvents();
   }

@@ -206,7 +206,8 @@ int64_t TJournal::SumMovements(const std::string& key, bool& busy) {
   while (!journal.Eof()) {
     sum += journal.FieldByName("DEN_KUS").AsInteger();
     ++n;
-    data_.ProgressWindow->SetPosition(static_cast<int>(std::nearbyint(100.0 * static_cast<double>(n) / static_cast<double>(count))));
+    data_.ProgressWindow->SetPosition(
+        static_cast<int>(std::nearbyint(100.0 * static_cast<double>(n) / static_cast<double>(count))));
     ui.ProcessEvents();
     journal.Next();
   }

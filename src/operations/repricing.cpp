@@ -21,8 +21,7 @@ int64_t CounterValue(const std::string& text) {
   errno = 0;
   char* end = nullptr;
   long long v = t.empty() ? 0 : std::strtoll(t.c_str(), &end, 10);
-  if (t.empty() || *end != '\0' || errno == ERANGE)
-    throw ETamorixError("'" + t + "' is not a valid integer value");
+  if (t.empty() || *end != '\0' || errno == ERANGE) throw ETamorixError("'" + t + "' is not a valid integer value");
   return v;
 }
 

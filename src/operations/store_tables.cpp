@@ -23,9 +23,9 @@ TStoreTables::TStoreTables(TData& data, std::string dir, std::string code)
       items(data.PrecPol),
       dir_(std::move(dir)),
       code_(std::move(code)) {
-  const std::pair<TDbfTable*, const char*> all[] = {{&cards, "Sortiment"}, {&variants, "Sklad"},
+  const std::pair<TDbfTable*, const char*> all[] = {{&cards, "Sortiment"},   {&variants, "Sklad"},
                                                     {&counters, "Ciselnik"}, {&journal, "Denik"},
-                                                    {&headers, "PrecHlav"}, {&items, "PrecPol"}};
+                                                    {&headers, "PrecHlav"},  {&items, "PrecPol"}};
   for (const auto& [table, object] : all) table->Close();
   for (const auto& [table, object] : all) {
     const TableLayout& layout = TableLayoutOf(object);

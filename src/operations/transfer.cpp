@@ -146,8 +146,7 @@ namespace {
 // variants of the card as a key range: the walk step by step.
 class SeekReach : public TTransfer::Reach {
  public:
-  SeekReach(TData& data, TStoreTables& store, const TTransferFields& fields)
-      : data_(data), store_(store), f_(fields) {}
+  SeekReach(TData& data, TStoreTables& store, const TTransferFields& fields) : data_(data), store_(store), f_(fields) {}
   bool StoreCard(const std::string& kav) override { return store_.cards.SeekExact(CardKey(kav)); }
   bool FirstMasterVariant(const std::string& kav) override {
     // The range, then its first row: a range set to the bounds it has
@@ -313,7 +312,8 @@ void TTransfer::TransferStore(ProgressView& progress) {
 
   const std::function<void()> cardDone = [&] {
     ++counter;
-    progress.SetPosition(static_cast<int>(std::nearbyint(100.0 * static_cast<double>(counter) / static_cast<double>(total))));
+    progress.SetPosition(
+        static_cast<int>(std::nearbyint(100.0 * static_cast<double>(counter) / static_cast<double>(total))));
     progress.Show();
     data_.ui.ProcessEvents();
   };

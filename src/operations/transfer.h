@@ -32,9 +32,9 @@ struct TLeftCard {
 // What the transfer did in one store.
 struct TStoreSummary {
   std::string code, name;
-  bool skipped = false;        // card or variant table missing: nothing written
+  bool skipped = false;  // card or variant table missing: nothing written
   int cardsCreated = 0, cardsUpdated = 0, cardsRepriced = 0, variantsCreated = 0, journalRows = 0;
-  std::string document;        // number of the store's repricing document, empty: none
+  std::string document;              // number of the store's repricing document, empty: none
   std::vector<TLeftCard> leftCards;  // in the order of the walk
 };
 
@@ -78,8 +78,8 @@ class TTransfer {
   // `cardDone` counts every card of the master.
   void WalkFromWindows(TStoreTables& store, TRepricing& repricing, TStoreSummary& summary,
                        const TTransferFields& fields, const std::function<void()>& cardDone);
-  void TransferCard(TStoreTables& store, TRepricing& repricing, TStoreSummary& summary,
-                    const TTransferFields& fields, Reach& reach);
+  void TransferCard(TStoreTables& store, TRepricing& repricing, TStoreSummary& summary, const TTransferFields& fields,
+                    Reach& reach);
   TData& data_;
   TTimeSettings time_;
   std::unique_ptr<TTransferWindows> windows_;  // kept from store to store: what stays the same is worked out once

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <exception>
 
-#include "data/data_module.h"
 #include "data/catalogue.h"
+#include "data/data_module.h"
 #include "operations/store_tables.h"
 #include "xbase/cdx/cdx_tag.h"
 
@@ -108,9 +108,9 @@ std::optional<std::string> TTransferWindows::CopyImage(size_t pair, const TField
 }
 
 struct TTransferWindows::Card {
-  std::optional<std::string> key;  // what the seek of the card number looks for in the store
-  std::string images;              // the present card's fields as the store card would hold them
-  bool imagesKnown = false;        // false: a field's write would fail (the walk raises it)
+  std::optional<std::string> key;        // what the seek of the card number looks for in the store
+  std::string images;                    // the present card's fields as the store card would hold them
+  bool imagesKnown = false;              // false: a field's write would fail (the walk raises it)
   std::optional<std::string> low, high;  // the key range of its master variants
   bool groupKnown = false;
   size_t first = 0, last = 0;  // its master variants: entries [first, last) of the variant tag
@@ -125,8 +125,7 @@ TTransferWindows::TTransferWindows(TData& data) : data_(data) {}
 TTransferWindows::~TTransferWindows() = default;
 
 bool TTransferWindows::ReadStore(TStoreTables& store, const TTransferFields& f) {
-  TDbfTable &master = data_.Sor0000, &masterVariants = data_.Skl0000, &cards = store.cards,
-            &variants = store.variants;
+  TDbfTable &master = data_.Sor0000, &masterVariants = data_.Skl0000, &cards = store.cards, &variants = store.variants;
   const XbCdxTag* masterTag = master.CurrentTag();
   // The master cards may be walked in a descending order; the tags sought
   // in and the variants' range must be ascending.
@@ -220,8 +219,8 @@ TTransferWindows::Variant& TTransferWindows::VariantAt(long recno) {
   if (variantValid_[recno - 1]) return variant;
   const TTransferFields& f = *fields_;
   const char* record = masterVariants_->Record(recno);
-  variant.key = store_->variants.KeyToSeekValues({TValue(f.variantKav->AsStringIn(record)),
-                                                  TValue(f.variantInd->AsStringIn(record))});
+  variant.key = store_->variants.KeyToSeekValues(
+      {TValue(f.variantKav->AsStringIn(record)), TValue(f.variantInd->AsStringIn(record))});
   variant.note = CopyImage(f.presentCard.size(), *f.variantNote, *f.storeVariantNote, record);
   variantValid_[recno - 1] = true;
   return variant;
@@ -271,8 +270,8 @@ bool TTransferWindows::Unchanged(long masterCard) {
       if (storeVariant == 0) return false;
       const char* storeRecord = variants_->Record(storeVariant);
       if (!FieldHolds(storeRecord, *f.storeVariantNote, variant.note->data())) return false;
-      if (!StockHolds(*f.storeVariantStock, storeRecord, *f.masterVariantStock,
-                      masterVariants_->Record(masterVariant), variantStock_))
+      if (!StockHolds(*f.storeVariantStock, storeRecord, *f.masterVariantStock, masterVariants_->Record(masterVariant),
+                      variantStock_))
         return false;
     }
     return true;

@@ -29,8 +29,7 @@ class TReport {
   // Adds a stop at `position` centimetres, or (a negative position) at the
   // end of the previous stop. Border lines and shading are not drawn by
   // this layer; none are asked for.
-  void SetTab(double position, TTabAlign align, double width, double margin = 0, int borderLines = 0,
-              int shade = 0);
+  void SetTab(double position, TTabAlign align, double width, double margin = 0, int borderLines = 0, int shade = 0);
 
   // --- lines and pages ---
   // The first line of the page, at the left margin.
@@ -64,7 +63,7 @@ class TReport {
   TReportDocument doc_;
   TReportFont font_;
   std::vector<TReportTabStop> tabs_;
-  double y_ = 0;   // top of the current line
+  double y_ = 0;  // top of the current line
 };
 
 // Runs a print routine on a new TReport for the sheet and returns the pages.

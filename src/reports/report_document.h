@@ -10,8 +10,8 @@ enum class TTabAlign { Left, Right };
 
 struct TReportFont {
   std::string name = "Arial";
-  double size = 10;      // points
-  int charset = 1;       // 238: Central European; the text itself is Unicode
+  double size = 10;  // points
+  int charset = 1;   // 238: Central European; the text itself is Unicode
   bool bold = false;
   friend bool operator==(const TReportFont&, const TReportFont&) = default;
 };
@@ -31,7 +31,7 @@ struct TReportCell {
 struct TReportLine {
   double top = 0, height = 0;
   TReportFont font;
-  bool tabbed = false;   // printed through the tab stops (a table row)
+  bool tabbed = false;  // printed through the tab stops (a table row)
   std::vector<TReportCell> cells;
 };
 
@@ -42,14 +42,14 @@ struct TReportTabStop {
 };
 
 struct TReportMargins {
-  double left = 0.5, top = 1.0, right = 0.5, bottom = 1.0;   // centimetres
+  double left = 0.5, top = 1.0, right = 0.5, bottom = 1.0;  // centimetres
   friend bool operator==(const TReportMargins&, const TReportMargins&) = default;
 };
 
 // The sheet pages are composed for: its size and the margins of its
 // printable area (lines go down to the bottom margin).
 struct TReportSheet {
-  double width = 21.0, height = 29.7;      // A4 portrait
+  double width = 21.0, height = 29.7;  // A4 portrait
   TReportMargins margins;
   friend bool operator==(const TReportSheet&, const TReportSheet&) = default;
 };
@@ -60,8 +60,8 @@ struct TReportPage {
 };
 
 struct TReportDocument {
-  std::string title;                       // the print job title
+  std::string title;  // the print job title
   TReportSheet sheet;
-  std::vector<TReportTabStop> tabs;        // the last tab stops set, for table columns
+  std::vector<TReportTabStop> tabs;  // the last tab stops set, for table columns
   std::vector<TReportPage> pages;
 };

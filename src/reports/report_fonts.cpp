@@ -12,7 +12,8 @@ void InstallSubstitutions() {
   done = true;
   const QStringList arial = {QStringLiteral("Arial"), QStringLiteral("Liberation Sans")};
   for (const char* name : {"Ariel CE", "ArialCE", "Arial CE"})
-    if (QFont::substitutes(QString::fromLatin1(name)).isEmpty()) QFont::insertSubstitutions(QString::fromLatin1(name), arial);
+    if (QFont::substitutes(QString::fromLatin1(name)).isEmpty())
+      QFont::insertSubstitutions(QString::fromLatin1(name), arial);
 }
 }  // namespace
 

@@ -41,8 +41,8 @@ std::string Points(double size) {
 }
 
 std::string FontStyle(const TReportFont& f) {
-  return "font-family: '" + Escape(f.name) + "', Arial, 'Liberation Sans', sans-serif; font-size: " +
-         Points(f.size) + (f.bold ? "; font-weight: bold" : "");
+  return "font-family: '" + Escape(f.name) + "', Arial, 'Liberation Sans', sans-serif; font-size: " + Points(f.size) +
+         (f.bold ? "; font-weight: bold" : "");
 }
 
 // The room above a block: the blank lines the page has before it.
@@ -59,7 +59,8 @@ void WriteTable(std::ostringstream& out, const std::vector<TReportTabStop>& tabs
                 const std::vector<const TReportLine*>& rows, double gap) {
   double left = tabs.empty() ? 0 : tabs[0].position, width = 0;
   for (const TReportTabStop& t : tabs) width += t.width;
-  out << "<table style=\"" << Above(gap) << "margin-left: " << Cm(left) << "; width: " << Cm(width) << "\">\n<colgroup>";
+  out << "<table style=\"" << Above(gap) << "margin-left: " << Cm(left) << "; width: " << Cm(width)
+      << "\">\n<colgroup>";
   for (const TReportTabStop& t : tabs) out << "<col style=\"width: " << Cm(t.width) << "\"/>";
   out << "</colgroup>\n";
   for (const TReportLine* line : rows) {
@@ -84,7 +85,7 @@ void WriteTable(std::ostringstream& out, const std::vector<TReportTabStop>& tabs
 // One page: its lines top down, each block (a text line, or a run of table
 // rows) after as much room as the page leaves blank above it.
 void WritePage(std::ostringstream& out, const TReportDocument& doc, const TReportPage& page) {
-  double bottom = doc.sheet.margins.top;   // where the previous line ended
+  double bottom = doc.sheet.margins.top;  // where the previous line ended
   std::vector<const TReportLine*> rows;
   double rowsGap = 0;
   auto flush = [&] {
@@ -117,8 +118,7 @@ std::string ReportHtml(const TReportDocument& doc, const std::function<void(int)
       << "<style>\n"
          "body { margin: 0; }\n"
          "div.page { page-break-after: always; padding-top: "
-      << Cm(doc.sheet.margins.top)
-      << "; padding-bottom: " << Cm(doc.sheet.margins.bottom)
+      << Cm(doc.sheet.margins.top) << "; padding-bottom: " << Cm(doc.sheet.margins.bottom)
       << "; }\n"
          "div.page + div.page { border-top: 1px dashed #999; }\n"
          "table { border-collapse: collapse; table-layout: fixed; }\n"
@@ -140,7 +140,7 @@ void WriteReportHtml(const TReportDocument& doc, const std::string& path, const 
   const std::string html = ReportHtml(doc, onPage);
   // Written beside the target, which takes its name only once complete.
   QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly) || file.write(html.data(), static_cast<qint64>(html.size())) != static_cast<qint64>(html.size()) ||
-      !file.commit())
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(html.data(), static_cast<qint64>(html.size())) != static_cast<qint64>(html.size()) || !file.commit())
     throw std::runtime_error("Soubor " + path + " nelze vytvořit");
 }

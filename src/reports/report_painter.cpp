@@ -11,7 +11,8 @@ void PaintReportPage(QPainter& painter, const TReportPage& page, double dotsPerC
     painter.setFont(ReportQFont(line.font));
     for (const TReportCell& cell : line.cells) {
       QRectF box(cell.x * dotsPerCm, line.top * dotsPerCm, cell.width * dotsPerCm, line.height * dotsPerCm);
-      int flags = Qt::TextSingleLine | Qt::AlignVCenter | (cell.align == TTabAlign::Right ? Qt::AlignRight : Qt::AlignLeft);
+      int flags =
+          Qt::TextSingleLine | Qt::AlignVCenter | (cell.align == TTabAlign::Right ? Qt::AlignRight : Qt::AlignLeft);
       painter.save();
       if (cell.points > 0) {
         TReportFont smaller = line.font;

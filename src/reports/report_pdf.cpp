@@ -17,8 +17,9 @@ void WriteReportPdf(const TReportDocument& doc, const std::string& path, const s
   if (!file.open(QIODevice::WriteOnly)) throw cannot;
   {
     QPdfWriter writer(&file);
-    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(doc.sheet.width * 10, doc.sheet.height * 10), QPageSize::Millimeter),
-                                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QSizeF(doc.sheet.width * 10, doc.sheet.height * 10), QPageSize::Millimeter),
+                    QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     // The metafile resolution of the report: 300 dots per inch.
     writer.setResolution(300);
     writer.setTitle(QString::fromStdString(doc.title));

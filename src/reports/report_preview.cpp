@@ -143,8 +143,8 @@ void TReportPreview::FitToScreen() {
 QImage TReportPreview::PageImage(int index, double pixelRatio) const {
   const double dpi = ScreenDpi() * zoom_ / 100.0 * pixelRatio;
   const double dotsPerCm = dpi / 2.54;
-  QImage image(static_cast<int>(doc_.sheet.width * dotsPerCm + 0.5), static_cast<int>(doc_.sheet.height * dotsPerCm + 0.5),
-               QImage::Format_RGB32);
+  QImage image(static_cast<int>(doc_.sheet.width * dotsPerCm + 0.5),
+               static_cast<int>(doc_.sheet.height * dotsPerCm + 0.5), QImage::Format_RGB32);
   image.setDotsPerMeterX(static_cast<int>(dpi / 0.0254 + 0.5));
   image.setDotsPerMeterY(static_cast<int>(dpi / 0.0254 + 0.5));
   image.fill(Qt::white);

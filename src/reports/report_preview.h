@@ -29,7 +29,7 @@ class TReportPreview : public QDialog {
  public:
   TReportPreview(const QString& title, const TReportDocument& doc, double zoomPercent, QWidget* parent = nullptr);
 
-  void ShowPage(int index);   // 0 the first; kept within the pages
+  void ShowPage(int index);  // 0 the first; kept within the pages
   int PageIndex() const { return page_; }
   int PageCount() const { return static_cast<int>(doc_.pages.size()); }
 

@@ -11,14 +11,14 @@
 class TReport;
 
 struct TReportSettings {
-  std::string SetupTitle;       // the setup dialog
-  std::string StatusTitle;      // the status window
-  std::string PreviewTitle;     // the preview window
-  std::string StatusPrinting;   // status while printing or previewing, %p the page number
-  std::string StatusFile;       // status while writing a file, %p the page number
-  std::string DefaultFileName;  // without extension
-  std::string JobTitle;         // print job and document title
-  double ScaleX = 100, ScaleY = 100, PreviewZoom = 100;   // per cent
+  std::string SetupTitle;                                // the setup dialog
+  std::string StatusTitle;                               // the status window
+  std::string PreviewTitle;                              // the preview window
+  std::string StatusPrinting;                            // status while printing or previewing, %p the page number
+  std::string StatusFile;                                // status while writing a file, %p the page number
+  std::string DefaultFileName;                           // without extension
+  std::string JobTitle;                                  // print job and document title
+  double ScaleX = 100, ScaleY = 100, PreviewZoom = 100;  // per cent
   std::function<void(TReport&)> OnPrint;
 };
 

@@ -82,9 +82,9 @@ void TReportSetupDialog::UpdateFileControls() {
 // once, whether the name was typed or chosen here.
 void TReportSetupDialog::Browse() {
   TReportDestination format = HtmlButton->isChecked() ? TReportDestination::Html : TReportDestination::Pdf;
-  QString name = QFileDialog::getSaveFileName(this, windowTitle(),
-                                              QString::fromStdString(ReportFileName(FileEdit->text().toStdString(), format)),
-                                              ReportFileFilter(format), nullptr, QFileDialog::DontConfirmOverwrite);
+  QString name = QFileDialog::getSaveFileName(
+      this, windowTitle(), QString::fromStdString(ReportFileName(FileEdit->text().toStdString(), format)),
+      ReportFileFilter(format), nullptr, QFileDialog::DontConfirmOverwrite);
   if (!name.isEmpty()) FileEdit->setText(name);
 }
 

@@ -17,7 +17,7 @@ enum class TReportDestination { Preview, Printer, Html, Pdf };
 
 struct TReportChoice {
   TReportDestination destination = TReportDestination::Preview;
-  std::string fileName;   // Html and Pdf: the file, its extension added when it has none
+  std::string fileName;  // Html and Pdf: the file, its extension added when it has none
 };
 
 // The file type filters of the two formats, for file dialogs.

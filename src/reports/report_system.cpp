@@ -66,8 +66,7 @@ std::vector<int> PrintedPages(const QPrinter& printer, int pageCount, int curren
       case QPrinter::CurrentPage:
         if (i == std::clamp(currentPage, 0, pageCount - 1)) chosen.push_back(i);
         break;
-      default:
-        chosen.push_back(i);
+      default: chosen.push_back(i);
     }
   }
   const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
@@ -94,7 +93,8 @@ void TReportSystem::Status(const QString& pattern, int page) {
 
 TReportDocument TReportSystem::Compose(const TReportSettings& settings, const QString& status,
                                        const TReportSheet& sheet) {
-  return ComposeReport(settings.JobTitle, settings.OnPrint, [&](int page) { Status(status, page); }, sheet);
+  return ComposeReport(
+      settings.JobTitle, settings.OnPrint, [&](int page) { Status(status, page); }, sheet);
 }
 
 bool TReportSystem::MayWrite(const std::string& file) {
@@ -222,12 +222,8 @@ void TReportSystem::Execute(const TReportSettings& settings) {
 
   switch (choice->destination) {
     case TReportDestination::Html:
-    case TReportDestination::Pdf:
-      Save(settings, doc, *choice);
-      break;
-    case TReportDestination::Printer:
-      Print(settings, doc, -1);
-      break;
+    case TReportDestination::Pdf: Save(settings, doc, *choice); break;
+    case TReportDestination::Printer: Print(settings, doc, -1); break;
     case TReportDestination::Preview: {
       window->hide();
       TReportPreview preview(Q(settings.PreviewTitle), doc, settings.PreviewZoom, owner_);

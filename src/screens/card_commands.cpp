@@ -28,10 +28,10 @@ const char* const kChangedMeanwhile = "Karta byla mezitím změněna jiným prog
 
 // How a value of the editor reaches its field.
 enum class How {
-  Text,      // the edit's text, parsed by the field's type
-  Number,    // the edit's GetFloatValue
-  Integer,   // the edit's GetIntegerValue
-  Checked,   // the check box's state
+  Text,     // the edit's text, parsed by the field's type
+  Number,   // the edit's GetFloatValue
+  Integer,  // the edit's GetIntegerValue
+  Checked,  // the check box's state
 };
 // One write: the field, from the editor's control that shows it
 // (card_fields.h).
@@ -42,12 +42,12 @@ struct Step {
 
 // A new card after its number and name, in the order of the writes.
 constexpr Step kNewCardSteps[] = {
-    {"SOR_DAN", How::Text},    {"SOR_VYR", How::Text},    {"SOR_MJE", How::Text},    {"SOR_OBJ", How::Text},
-    {"SOR_HMO", How::Text},    {"SOR_BAL", How::Text},    {"SOR_DRU", How::Text},    {"SOR_SKU", How::Text},
-    {"SOR_PSK", How::Text},    {"SOR_EAN", How::Text},    {"SOR_POZ", How::Text},    {"SOR_SKL", How::Checked},
-    {"SOR_OLD", How::Checked}, {"SOR_KOM", How::Checked}, {"SOR_PC1", How::Number},  {"SOR_PC2", How::Number},
-    {"SOR_PC3", How::Number},  {"SOR_PC4", How::Number},  {"SOR_DAN", How::Number},  {"SOR_PC5", How::Number},
-    {"SOR_MIN", How::Integer}, {"SOR_SLE", How::Text},    {"SOR_KDO", How::Text},    {"SOR_KVY", How::Text},
+    {"SOR_DAN", How::Text},    {"SOR_VYR", How::Text},    {"SOR_MJE", How::Text},   {"SOR_OBJ", How::Text},
+    {"SOR_HMO", How::Text},    {"SOR_BAL", How::Text},    {"SOR_DRU", How::Text},   {"SOR_SKU", How::Text},
+    {"SOR_PSK", How::Text},    {"SOR_EAN", How::Text},    {"SOR_POZ", How::Text},   {"SOR_SKL", How::Checked},
+    {"SOR_OLD", How::Checked}, {"SOR_KOM", How::Checked}, {"SOR_PC1", How::Number}, {"SOR_PC2", How::Number},
+    {"SOR_PC3", How::Number},  {"SOR_PC4", How::Number},  {"SOR_DAN", How::Number}, {"SOR_PC5", How::Number},
+    {"SOR_MIN", How::Integer}, {"SOR_SLE", How::Text},    {"SOR_KDO", How::Text},   {"SOR_KVY", How::Text},
     {"SOR_OTV", How::Number}};
 // The purchase price of a new card's first variant.
 constexpr Step kFirstVariantPrice = {"SKL_SNC", How::Number};
@@ -76,14 +76,10 @@ void CentreOver(QWidget* dialog, QWidget* over) {
 void Write(TDbfTable& table, TSorEdit& dlg, const Step& step) {
   TField& field = table.FieldByName(step.field);
   switch (step.how) {
-    case How::Text:
-      return SetFieldText(field, dlg.Edit(ControlOf(step))->Text());
-    case How::Number:
-      return field.SetAsFloat(dlg.Edit(ControlOf(step))->GetFloatValue());
-    case How::Integer:
-      return field.SetAsInteger(dlg.Edit(ControlOf(step))->GetIntegerValue());
-    case How::Checked:
-      return field.SetAsBoolean(dlg.CheckBox(ControlOf(step))->isChecked());
+    case How::Text: return SetFieldText(field, dlg.Edit(ControlOf(step))->Text());
+    case How::Number: return field.SetAsFloat(dlg.Edit(ControlOf(step))->GetFloatValue());
+    case How::Integer: return field.SetAsInteger(dlg.Edit(ControlOf(step))->GetIntegerValue());
+    case How::Checked: return field.SetAsBoolean(dlg.CheckBox(ControlOf(step))->isChecked());
   }
 }
 
@@ -200,8 +196,7 @@ bool SaveNewCard(TData& data, TSorEdit& dlg) {
       skl.FieldByName("SKL_POC").SetAsInteger(0);
       skl.FieldByName("SKL_MEN").SetAsString("CZK");
       skl.FieldByName("SKL_KUR").SetAsFloat(1.0);
-      skl.FieldByName("SKL_POZ").SetAsString("Založeno " +
-                                            ControlsNow().date().toString("dd.MM.yyyy").toStdString());
+      skl.FieldByName("SKL_POZ").SetAsString("Založeno " + ControlsNow().date().toString("dd.MM.yyyy").toStdString());
       Write(skl, dlg, kFirstVariantPrice);
       variant.Post();
       skl.UnlockRecords();

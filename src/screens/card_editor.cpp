@@ -321,8 +321,7 @@ void TSorEdit::CodeTabExit(TEditOrvet* field) {
   if (!TrimBlanks(text).empty() && open.Table().Locate(CodeFamilyMember(table).keyField, {TValue(code)})) return;
   if (std::optional<std::string> picked = ShowCodeList(data_, table, this, {true, std::nullopt}))
     field->SetText(QString::fromStdString(*picked));
-  else
-    field->setFocus(Qt::OtherFocusReason);
+  else field->setFocus(Qt::OtherFocusReason);
 }
 
 void TSorEdit::Button1Click() { ShowCardVariants(data_, this); }

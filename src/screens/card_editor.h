@@ -48,13 +48,13 @@ class TSorEdit : public QDialog {
   // Handlers.
   void FormActivate();
   bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
-  void EditOrvet1Exit();    // the card number check
-  void EditOrvet4Exit();    // to "Ostatní údaje"
-  void EditOrvet12Exit();   // to "Ceny"
-  void CodeClickButton(TEditOrvet* field);   // EditOrvet2ClickButton and its siblings
-  void CodeTabExit(TEditOrvet* field);       // EditOrvet2TabExit and its siblings
-  void Button1Click();      // "Varianty NC "
-  void ZapisClick();        // "Zapiš": closes with OK when OnZapis agrees
+  void EditOrvet1Exit();                    // the card number check
+  void EditOrvet4Exit();                    // to "Ostatní údaje"
+  void EditOrvet12Exit();                   // to "Ceny"
+  void CodeClickButton(TEditOrvet* field);  // EditOrvet2ClickButton and its siblings
+  void CodeTabExit(TEditOrvet* field);      // EditOrvet2TabExit and its siblings
+  void Button1Click();                      // "Varianty NC "
+  void ZapisClick();                        // "Zapiš": closes with OK when OnZapis agrees
 
   // Run by "Zapiš"; the editor closes with OK only when it returns true (a
   // refusal has shown its message and put the focus on the field). An error
@@ -77,7 +77,7 @@ class TSorEdit : public QDialog {
   QTabWidget* PageControl1;
   QPushButton* StornoButton;
   QPushButton* ZapisButton;
-  QPushButton* Button1;   // "Varianty NC "
+  QPushButton* Button1;  // "Varianty NC "
   QCheckBox *SkladovaPolozka, *Vyrazeno, *Komisni;
 
  protected:
@@ -86,7 +86,7 @@ class TSorEdit : public QDialog {
  private:
   // The steps of building the window, in their order.
   QWidget* CreateButtonPanel();
-  std::array<QWidget*, 3> CreatePages();   // "Základní údaje", "Ostatní údaje", "Ceny"
+  std::array<QWidget*, 3> CreatePages();  // "Základní údaje", "Ostatní údaje", "Ceny"
   void CreateFields(const std::array<QWidget*, 3>& pages);
   void SetTabOrder();
   void ConnectFieldHandlers();

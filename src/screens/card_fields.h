@@ -19,17 +19,17 @@ enum class TCardPage { Basic, Other, Prices };
 struct TCardField {
   enum Kind { Edit, CheckBox };
   Kind kind;
-  int number;          // the control EditOrvet<number> or CheckBox<number>
+  int number;  // the control EditOrvet<number> or CheckBox<number>
   // The field it shows and writes: a field of the card, or SKL_SNC of the
   // first variant of a new card.
   const char* field;
   TCardPage page;
-  int row;             // the line on its page, 0 at the top
-  const char* label;   // an edit's label, a check box's caption
-  TEditType type;      // the rest are an edit's: its type,
-  int maxLength;       // at most this many characters (0: any),
-  int width;           // its width,
-  const char* text;    // and the text the form shows at first
+  int row;            // the line on its page, 0 at the top
+  const char* label;  // an edit's label, a check box's caption
+  TEditType type;     // the rest are an edit's: its type,
+  int maxLength;      // at most this many characters (0: any),
+  int width;          // its width,
+  const char* text;   // and the text the form shows at first
 };
 
 // Every row, in the order above.

@@ -24,19 +24,18 @@ class TCodeEntryEditor : public QDialog {
 
  public:
   // The editor of the entries of `member`, on the current row of `table`.
-  static std::unique_ptr<TCodeEntryEditor> Create(const TCodeFamilyMember& member, TDbfTable& table,
-                                                  QWidget* parent);
+  static std::unique_ptr<TCodeEntryEditor> Create(const TCodeFamilyMember& member, TDbfTable& table, QWidget* parent);
   ~TCodeEntryEditor() override;
 
   // Handlers.
-  void Button1Click();   // "Storno"
-  void Button2Click();   // "Zapiš"
+  void Button1Click();  // "Storno"
+  void Button2Click();  // "Zapiš"
   void DBEditOrvet1Valid(QString& text, bool& isValid);
 
-  std::vector<TDBEditOrvet*> Edits;   // DBEditOrvet1, 2, ...
+  std::vector<TDBEditOrvet*> Edits;  // DBEditOrvet1, 2, ...
   std::vector<QLabel*> Labels;
-  QPushButton* Button1;   // "Storno"
-  QPushButton* Button2;   // "Zapiš"
+  QPushButton* Button1;  // "Storno"
+  QPushButton* Button2;  // "Zapiš"
 
  protected:
   TCodeEntryEditor(const TCodeFamilyMember& member, TDbfTable& table, QWidget* parent);

@@ -5,6 +5,7 @@
 namespace {
 
 std::array<TCodeFamilyMember, 5> Family() {
+  // clang-format off
   return {{
       {TCodeTable::Groups, "SortiSkup", "SSK_SKU", "TPrehledSkupSorti", "Přehled skupin sortimentu",
        {{"SSK_SKU", 0}, {"SSK_NAC", 182}, {"SSK_PRO", 0}}, true, true, true, "TSortiSkupEdit",
@@ -25,6 +26,7 @@ std::array<TCodeFamilyMember, 5> Family() {
       {TCodeTable::Units, "MjeJed", "MJE_TYP", "TPrehledMje", "Přehled měr.jednotek",
        {{"MJE_TYP", 0}, {"MJE_NAC", 0}}, true, false, false, "", "", {}, TCodeCheck::None, false, false},
   }};
+  // clang-format on
 }
 
 }  // namespace

@@ -13,28 +13,28 @@ enum class TCodeTable { Groups, Kinds, Subgroups, Makers, Units };
 
 // When the code edit of an entry editor insists on 3 characters.
 enum class TCodeCheck {
-  Always,           // every time the code edit is left
-  UnlessCancelling, // not while the "Storno" button has the focus
+  Always,            // every time the code edit is left
+  UnlessCancelling,  // not while the "Storno" button has the focus
   None,
 };
 
 struct TCodeEditorField {
   std::string label;
   std::string field;
-  int width;   // pixels
+  int width;  // pixels
 };
 
 struct TCodeFamilyMember {
   TCodeTable table;
-  std::string object;      // the table object of TData ("SortiSkup", ...)
-  std::string keyField;    // the code column a picker reads ("SSK_SKU", ...)
+  std::string object;    // the table object of TData ("SortiSkup", ...)
+  std::string keyField;  // the code column a picker reads ("SSK_SKU", ...)
   std::string listClass, listCaption;
   std::vector<TDBGridColumn> columns;
   bool resizableColumns;
-  bool toolbar;            // "F2 Nový" and "F4 Oprava"; none for the units
-  bool toolbarTabStop;     // the toolbar buttons take part in the Tab order
+  bool toolbar;         // "F2 Nový" and "F4 Oprava"; none for the units
+  bool toolbarTabStop;  // the toolbar buttons take part in the Tab order
   std::string editorClass, editorCaption;
-  std::vector<TCodeEditorField> editorFields;   // the code first
+  std::vector<TCodeEditorField> editorFields;  // the code first
   TCodeCheck codeCheck;
   bool reportsNewEntryErrors, reportsChangeErrors;
 };

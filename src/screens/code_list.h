@@ -31,13 +31,13 @@ class TCodeListDialog : public QDialog {
   // Handlers.
   bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
   void DBGrid1DblClick();
-  void Button1Click();   // new entry ("F2 Nový")
-  void Button2Click();   // change entry ("F4 Oprava")
+  void Button1Click();  // new entry ("F2 Nový")
+  void Button2Click();  // change entry ("F4 Oprava")
 
   TDataSource DataSource;
   TDBGrid* DBGrid1;
-  QPushButton* Button1 = nullptr;   // "F2 Nový"
-  QPushButton* Button2 = nullptr;   // "F4 Oprava"
+  QPushButton* Button1 = nullptr;  // "F2 Nový"
+  QPushButton* Button2 = nullptr;  // "F4 Oprava"
 
  protected:
   TCodeListDialog(const TCodeFamilyMember& member, TData& data, QWidget* parent);
@@ -75,5 +75,6 @@ class TPrehledVyrobci : public TCodeListDialog {
 };
 class TPrehledMje : public TCodeListDialog {
  public:
-  TPrehledMje(TData& dataModule, QWidget* parent) : TCodeListDialog(CodeFamilyMember(TCodeTable::Units), dataModule, parent) {}
+  TPrehledMje(TData& dataModule, QWidget* parent)
+      : TCodeListDialog(CodeFamilyMember(TCodeTable::Units), dataModule, parent) {}
 };

@@ -4,8 +4,7 @@
 #include "screens/code_list.h"
 #include "screens/dialog_look.h"
 
-TCodeTableOpen::TCodeTableOpen(TData& data, TCodeTable table)
-    : table_(data.Table(CodeFamilyMember(table).object)) {
+TCodeTableOpen::TCodeTableOpen(TData& data, TCodeTable table) : table_(data.Table(CodeFamilyMember(table).object)) {
   table_.Open();
 }
 

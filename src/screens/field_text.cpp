@@ -9,10 +9,8 @@ QString FieldText(const TField& field) {
   if (field.IsNull()) return {};
   switch (field.DataType()) {
     case TFieldType::Float:
-    case TFieldType::Currency:
-      return FormatFloatGeneral(field.AsFloat(), LocaleSettings());
-    default:
-      return QString::fromStdString(field.AsString());
+    case TFieldType::Currency: return FormatFloatGeneral(field.AsFloat(), LocaleSettings());
+    default: return QString::fromStdString(field.AsString());
   }
 }
 
@@ -34,8 +32,7 @@ TFieldText ParseFieldText(const TField& field, const QString& text) {
       if (!value) return {{}, "'" + text.toStdString() + "' není platné celé číslo !"};
       return {int64_t{*value}, {}};
     }
-    default:
-      return {text.toStdString(), {}};
+    default: return {text.toStdString(), {}};
   }
 }
 

@@ -30,16 +30,16 @@ class TSorHle : public QDialog {
   // Handlers.
   void FormActivate();
   bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
-  void BitBtn1Click();                 // the search
+  void BitBtn1Click();  // the search
   void VEdit1KeyDown(int& key);
   bool PriceIsANumber() const;
-  void RadioButtonKeyDown(int key);    // RadioButton1KeyDown, 4 and 5
+  void RadioButtonKeyDown(int key);  // RadioButton1KeyDown, 4 and 5
 
   QRadioButton *RadioButton1, *RadioButton2, *RadioButton3, *RadioButton4, *RadioButton5;
   TVEdit* VEdit1;
   QLabel* Label1;
-  QPushButton* BitBtn1;   // "&Hledej"
-  QPushButton* BitBtn2;   // "Storno"
+  QPushButton* BitBtn1;  // "&Hledej"
+  QPushButton* BitBtn2;  // "Storno"
 
   TSearchOutcome Outcome() const { return outcome_; }
 

@@ -30,13 +30,13 @@ class TEditaceVarianta : public QDialog {
   ~TEditaceVarianta() override;
 
   // Handlers.
-  void Button1Click();   // "Storno"
-  void Button2Click();   // "Zapiš"
+  void Button1Click();  // "Storno"
+  void Button2Click();  // "Zapiš"
 
-  TEditOrvet* EditOrvet1;   // "Varianta skladové ceny "
+  TEditOrvet* EditOrvet1;  // "Varianta skladové ceny "
   TDBEditOrvet *DBEditOrvet2, *DBEditOrvet3, *DBEditOrvet4, *DBEditOrvet5, *DBEditOrvet6;
-  QPushButton* Button1;   // "Storno"
-  QPushButton* Button2;   // "Zapiš"
+  QPushButton* Button1;  // "Storno"
+  QPushButton* Button2;  // "Zapiš"
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -17,8 +17,8 @@
 namespace {
 
 std::vector<TDBGridColumn> VariantColumns() {
-  std::vector<TDBGridColumn> columns = {{"SKL_KAV", 0}, {"SKL_IND", 0}, {"SKL_SNC", 0, "NC"}, {"SKL_POC", 0},
-                                        {"SKL_STA", 0}};
+  std::vector<TDBGridColumn> columns = {
+      {"SKL_KAV", 0}, {"SKL_IND", 0}, {"SKL_SNC", 0, "NC"}, {"SKL_POC", 0}, {"SKL_STA", 0}};
   for (int i = 1; i <= 15; ++i) columns.push_back({std::string("SKL_S") + (i < 10 ? "0" : "") + std::to_string(i), 0});
   columns.push_back({"SKL_MEN", 0});
   columns.push_back({"SKL_POZ", 0});

@@ -21,10 +21,10 @@ class TPrehledVariant : public QDialog {
 
   // Handlers.
   bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
-  void Button1Click();   // new variant
+  void Button1Click();  // new variant
 
   TDataSource DataSkl0000;
-  QPushButton* Button1;   // "F2 Nový"
+  QPushButton* Button1;  // "F2 Nový"
   TDBGrid* DBGrid1;
 
  private:

@@ -79,8 +79,8 @@ const Codepage& Codepage::Instance() {
     iconv_t toOem = iconv_open("CP852", "CP1250");
     iconv_t toAnsi = iconv_open("CP1250", "CP852");
     iconv_t toUni = iconv_open("UTF-32LE", "CP1250");
-    Codepage cp = Build([&](uint8_t b) { return ConvertByte(toOem, b); },
-                        [&](uint8_t o) { return ConvertByte(toAnsi, o); });
+    Codepage cp =
+        Build([&](uint8_t b) { return ConvertByte(toOem, b); }, [&](uint8_t o) { return ConvertByte(toAnsi, o); });
     for (int b = 0; b < 256; ++b) cp.ansiToUnicode_[b] = Ansi1250ToUnicode(toUni, static_cast<uint8_t>(b));
     iconv_close(toOem);
     iconv_close(toAnsi);
@@ -129,11 +129,15 @@ std::string Codepage::Utf8ToAnsi(std::string_view utf8) const {
 uint8_t Codepage::AnsiUpper(uint8_t b) {
   if (b >= 'a' && b <= 'z') return b - 0x20;
   switch (b) {
-    case 0x9A: case 0x9C: case 0x9D: case 0x9E: case 0x9F: return b - 0x10;  // š ś ť ž ź
-    case 0xB3: return 0xA3;  // ł
-    case 0xB9: return 0xA5;  // ą
-    case 0xBE: return 0xBC;  // ľ
-    case 0xBF: return 0xAF;  // ż
+    case 0x9A:
+    case 0x9C:
+    case 0x9D:
+    case 0x9E:
+    case 0x9F: return b - 0x10;  // š ś ť ž ź
+    case 0xB3: return 0xA3;      // ł
+    case 0xB9: return 0xA5;      // ą
+    case 0xBE: return 0xBC;      // ľ
+    case 0xBF: return 0xAF;      // ż
     default: break;
   }
   if (b >= 0xE0 && b <= 0xFE && b != 0xF7) return b - 0x20;
@@ -143,7 +147,11 @@ uint8_t Codepage::AnsiUpper(uint8_t b) {
 uint8_t Codepage::AnsiLower(uint8_t b) {
   if (b >= 'A' && b <= 'Z') return b + 0x20;
   switch (b) {
-    case 0x8A: case 0x8C: case 0x8D: case 0x8E: case 0x8F: return b + 0x10;
+    case 0x8A:
+    case 0x8C:
+    case 0x8D:
+    case 0x8E:
+    case 0x8F: return b + 0x10;
     case 0xA3: return 0xB3;
     case 0xA5: return 0xB9;
     case 0xBC: return 0xBE;

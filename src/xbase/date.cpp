@@ -14,8 +14,7 @@ int DaysInMonth(int y, int m) {
 }  // namespace
 
 bool XbDate::IsValid() const {
-  return year >= 0 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
-         day <= DaysInMonth(year, month);
+  return year >= 0 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
 }
 
 long XbDate::ToJulian() const {

@@ -23,8 +23,7 @@ void XbDbfFile::Open(const std::string& name, const Options& options) {
   if (!HasExtension(path)) path += ".DBF";
   // A DOS network name ("\\server\...") or a name with a colon beyond the
   // drive letter is taken as given; anything else is resolved here.
-  bool asGiven = path.find("\\\\") != std::string::npos ||
-                 (path.size() > 2 && path.find(':', 2) != std::string::npos);
+  bool asGiven = path.find("\\\\") != std::string::npos || (path.size() > 2 && path.find(':', 2) != std::string::npos);
   if (!asGiven) path = ResolveFileName(path);
 
   options_ = options;
@@ -255,8 +254,8 @@ void XbDbfFile::PutRecordBack(uint64_t offset) {
 }
 
 bool XbDbfFile::LockRecord(long recno) {
-  return file_.Lock(RecordLockRegion(options_.protocol, recno, indexOpen_, header_.HeaderLength(),
-                                     header_.RecordLength()));
+  return file_.Lock(
+      RecordLockRegion(options_.protocol, recno, indexOpen_, header_.HeaderLength(), header_.RecordLength()));
 }
 
 void XbDbfFile::Append() {

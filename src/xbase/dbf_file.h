@@ -42,12 +42,12 @@ class XbRecordListener {
 class XbDbfFile {
  public:
   struct Options {
-    bool shared = true;         // negation of the table object's Exclusive
-    bool writable = true;       // negation of ReadOnly
-    bool useDeleted = true;     // deleted records are shown (UseDeleted)
-    bool autoFlush = false;     // flush after every write
-    bool translate = true;      // character fields are converted OEM <-> ANSI
-    uint32_t userId = 0;        // written into the header
+    bool shared = true;      // negation of the table object's Exclusive
+    bool writable = true;    // negation of ReadOnly
+    bool useDeleted = true;  // deleted records are shown (UseDeleted)
+    bool autoFlush = false;  // flush after every write
+    bool translate = true;   // character fields are converted OEM <-> ANSI
+    uint32_t userId = 0;     // written into the header
     TXbLockProtocol protocol = TXbLockProtocol::Default;
   };
 
@@ -108,20 +108,20 @@ class XbDbfFile {
 
   // Field values of the working buffer. Text is as stored (OEM bytes).
   std::string_view RawField(const XbField& f) const;
-  double GetNumber(const XbField& f) const;       // "Invalid numeric value in field %s"
+  double GetNumber(const XbField& f) const;  // "Invalid numeric value in field %s"
   bool GetLogical(const XbField& f) const;
   std::optional<XbDate> GetDate(const XbField& f) const;  // no value: blank or invalid
 
   void PutText(const XbField& f, std::string_view oemText);
-  void PutNumber(const XbField& f, double value);          // N, F only
+  void PutNumber(const XbField& f, double value);  // N, F only
   void PutNumberText(const XbField& f, std::string_view text);
   void PutLogical(const XbField& f, bool value);
   void PutLogicalText(const XbField& f, std::string_view text);
   void PutDate(const XbField& f, const std::optional<XbDate>& date);
 
   // The bytes that `put` (one of the Put functions above on field `f`)
-  // would leave in the field, the working buffer left as it was: to tell whether a write would change anything. An error
-  // of `put` is raised as it would be by the write.
+  // would leave in the field, the working buffer left as it was: to tell whether a write would change anything. An
+  // error of `put` is raised as it would be by the write.
   std::string FieldImage(const XbField& f, const std::function<void()>& put);
   // The same for a whole record: the working buffer after `put` (which may
   // write any field, or blank the record), then put back as it was.
@@ -224,8 +224,8 @@ class XbDbfFile {
   bool indexOpen_ = false;
   bool readAhead_ = false;
   std::vector<char> window_;
-  long windowFirst_ = 0;   // record number of the window's first record
-  long windowCount_ = 0;   // records held
+  long windowFirst_ = 0;  // record number of the window's first record
+  long windowCount_ = 0;  // records held
   std::vector<char> buffer_, before_;
   std::vector<char> blank_;  // the blank record of this file's fields, once made
   XbRecordListener* listener_ = nullptr;

@@ -8,12 +8,12 @@
 
 // One field of a table as its descriptor declares it.
 struct XbField {
-  std::string name;   // as stored, upper or mixed case
-  char type = 'C';    // C N F L D (others are carried but not decoded)
-  int length = 0;     // bytes in the record; C fields: low + 256 * high byte
-  int decimals = 0;   // 0 for C fields
-  int offset = 0;     // from the start of the record (the deletion flag is byte 0)
-  int number = 0;     // 1-based position in the descriptor list
+  std::string name;  // as stored, upper or mixed case
+  char type = 'C';   // C N F L D (others are carried but not decoded)
+  int length = 0;    // bytes in the record; C fields: low + 256 * high byte
+  int decimals = 0;  // 0 for C fields
+  int offset = 0;    // from the start of the record (the deletion flag is byte 0)
+  int number = 0;    // 1-based position in the descriptor list
 };
 
 struct XbDbfHeader {
@@ -35,9 +35,7 @@ struct XbDbfHeader {
   }
   // Bytes of the descriptor area that follows the fixed header, by the
   // header length; negative when the header length is too small to hold it.
-  int DescriptorAreaLength() const {
-    return HeaderLength() - (Version() == 0x30 ? 33 + kVfpTrailer : 33);
-  }
+  int DescriptorAreaLength() const { return HeaderLength() - (Version() == 0x30 ? 33 + kVfpTrailer : 33); }
 
   uint32_t Get32(size_t at) const {
     return image[at] | image[at + 1] << 8 | image[at + 2] << 16 | static_cast<uint32_t>(image[at + 3]) << 24;

@@ -117,8 +117,8 @@ void XbDiskFile::WriteAt(uint64_t offset, const void* buf, size_t n) {
   written_ = 0;
   while (written_ < n) {
     Call(&Calls::writes);
-    ssize_t r = ::pwrite(fd_, static_cast<const char*>(buf) + written_, n - written_,
-                         static_cast<off_t>(offset + written_));
+    ssize_t r =
+        ::pwrite(fd_, static_cast<const char*>(buf) + written_, n - written_, static_cast<off_t>(offset + written_));
     if (r < 0 && errno == EINTR) continue;
     // The system's reason (no space, file too large) goes with the error; a
     // short write is asked again for the rest, and that call gives the
@@ -155,7 +155,7 @@ void XbDiskFile::Flush() {
 namespace {
 // One exclusive, non-waiting open-file-description lock operation.
 bool OfdLock(int fd, short type, const XbLockRegion& region) {
-  struct flock fl{};
+  struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = static_cast<off_t>(region.offset);
@@ -187,7 +187,6 @@ bool XbDiskFile::Lock(const XbLockRegion& region) {
 
 void XbDiskFile::Unlock() {
   if (lockCount_ == 0) return;
-  if (lockCount_ == 1 && shared_ && !OfdLock(fd_, F_UNLCK, locked_))
-    ThrowDbfSystem(errno, msg::kUnlockError, {name_});
+  if (lockCount_ == 1 && shared_ && !OfdLock(fd_, F_UNLCK, locked_)) ThrowDbfSystem(errno, msg::kUnlockError, {name_});
   --lockCount_;
 }

@@ -1,8 +1,8 @@
 #include "xbase/field_codec.h"
 
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -99,7 +99,8 @@ std::optional<double> ParseNumber(std::string_view text) {
   if (digits == 0) return std::nullopt;
   // Up to 15 digits the mantissa and the power of ten are exact doubles, and
   // one division rounds as from_chars does: the common field contents skip it.
-  static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  static constexpr double kPowers[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   if (j == body.size() && digits <= 15) {
     double value = static_cast<double>(mantissa) / kPowers[decimals];
     return negative ? -value : value;

@@ -19,12 +19,8 @@ std::string FormatNumber(double value, int decimals);
 std::optional<double> ParseNumber(std::string_view text);
 
 // True for the letters a logical field stores for true: T t Y y J j.
-inline bool IsTrueLetter(char c) {
-  return c == 'T' || c == 't' || c == 'Y' || c == 'y' || c == 'J' || c == 'j';
-}
-inline bool IsFalseLetter(char c) {
-  return c == 'F' || c == 'f' || c == 'N' || c == 'n';
-}
+inline bool IsTrueLetter(char c) { return c == 'T' || c == 't' || c == 'Y' || c == 'y' || c == 'J' || c == 'j'; }
+inline bool IsFalseLetter(char c) { return c == 'F' || c == 'f' || c == 'N' || c == 'n'; }
 
 // Text with trailing blanks removed / leading and trailing blanks removed.
 std::string_view TrimRight(std::string_view text);

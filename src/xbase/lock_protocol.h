@@ -17,8 +17,7 @@ struct XbLockRegion {
 
 // The lock of one record of the table file. Under Default and FoxLock it
 // depends on whether the table has an index file open.
-XbLockRegion RecordLockRegion(TXbLockProtocol protocol, long recno, bool indexOpen, int headerLength,
-                              int recordLength);
+XbLockRegion RecordLockRegion(TXbLockProtocol protocol, long recno, bool indexOpen, int headerLength, int recordLength);
 // The lock every append holds while it takes its record number and writes.
 XbLockRegion AppendLockRegion(TXbLockProtocol protocol);
 // The lock over the whole table (taken by the shops' programs, never by us).

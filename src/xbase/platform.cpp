@@ -42,9 +42,7 @@ XbPlatform::Created XbPlatform::CreateNewFile(const std::string& path) {
   return Created::New;
 }
 
-bool XbPlatform::RemoveFile(const std::string& path) {
-  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
-}
+bool XbPlatform::RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
 
 bool XbPlatform::RenameFile(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;

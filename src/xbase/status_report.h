@@ -16,10 +16,10 @@
 #include <functional>
 
 enum class TXbStatusCode : int {
-  StepBegins = -1,   // stat2: the step that begins; stat3: the record count
-  StepEnds = 0,      // stat2 and stat3: 0
-  RecordRead = 1,    // stat2: the records read so far
-  KeyWritten = 2,    // stat2: the keys written so far
+  StepBegins = -1,  // stat2: the step that begins; stat3: the record count
+  StepEnds = 0,     // stat2 and stat3: 0
+  RecordRead = 1,   // stat2: the records read so far
+  KeyWritten = 2,   // stat2: the keys written so far
   // stat2: the records done so far. No work of this engine sends it;
   // progress handlers take it as they take RecordRead.
   RecordDone = 11,

@@ -143,7 +143,8 @@ TEST_F(MainCommandsTest, TransferFromTheButtonFillsTheStoreColumns) {
   EXPECT_EQ(during.firstRow, firstRow);
   EXPECT_TRUE(w.DBGrid1->isEnabled());
   // The demo's second store has no card table.
-  EXPECT_EQ(ui_.Texts(), std::vector<std::string>{"Soubor " + dir_.Path() + "/stores/PROD2/Sor0002dbf  nebyl nalezen ! "});
+  EXPECT_EQ(ui_.Texts(),
+            std::vector<std::string>{"Soubor " + dir_.Path() + "/stores/PROD2/Sor0002dbf  nebyl nalezen ! "});
   EXPECT_EQ(resets, 1);  // attached again
   EXPECT_EQ(w.DataSor0000.DataSet(), &data_.Sor0000);
   EXPECT_EQ(w.focusWidget(), w.DBGrid1);

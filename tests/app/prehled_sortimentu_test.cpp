@@ -93,9 +93,16 @@ TEST_F(MainWindowTest, WindowToolbarAndStatusBar) {
   QWidget* toolbar = w.DBNavigator1->parentWidget();
   EXPECT_EQ(toolbar->geometry(), QRect(0, 0, 792, 41));
   EXPECT_EQ(w.DBNavigator1->pos(), QPoint(8, 8));
-  struct Case { QPushButton* button; const char* caption; int left; bool tabStop; };
-  const Case buttons[] = {{w.Button2, "F5 Hledej", 128, false}, {w.Button4, "F7 Varianty", 208, true},
-                          {w.Button5, "F10 Přenos", 288, true}, {w.Button3, "F4 Oprava", 624, false},
+  struct Case {
+    QPushButton* button;
+    const char* caption;
+    int left;
+    bool tabStop;
+  };
+  const Case buttons[] = {{w.Button2, "F5 Hledej", 128, false},
+                          {w.Button4, "F7 Varianty", 208, true},
+                          {w.Button5, "F10 Přenos", 288, true},
+                          {w.Button3, "F4 Oprava", 624, false},
                           {w.Button1, "F2 Nový", 704, false}};
   for (const Case& c : buttons) {
     EXPECT_EQ(c.button->parentWidget(), toolbar);
@@ -141,12 +148,14 @@ TEST_F(MainWindowTest, GridColumnsTitlesAndValues) {
   QLocale::setDefault(QLocale::c());
   QAbstractItemModel* m = w.DBGrid1->model();
   const std::vector<QString> titles = {
-      "Karta",   "Název",    "PC Ceník A", "PC Ceník B", "PC Ceník  C", "PC Ceník D",       "PC Ceník D", "DPH %",
-      "Zas.cel.", "Zás.S1",  "Zás.S2",     "Zás.S3",     "Zás. S4",     "Zás.S5",           "Zás. S6",    "Zás. S7",
-      "Zás.S8",  "Zás. S9",  "Zás.S10",    "Zás S11",    "Zás. S12",    "Zás. S13",         "Zás S14",    "Zás S15",
-      "Min.zas.", "Skl.pol.", "Vyřazeno",  "Výrobce",    "MJ",          "Hmot.",            "Objem",      "Balení",
-      "Dod to obch  bal.", "Druh", "Podskupina", "Skup.", "EAN",        "Max.sleva.",       "Kod.dodav.", "Kód výr.",
-      "Na profor.", "Objedn.", "SOR_KOM", "Poz."};
+      "Karta",      "Název",      "PC Ceník A",        "PC Ceník B", "PC Ceník  C", "PC Ceník D",
+      "PC Ceník D", "DPH %",      "Zas.cel.",          "Zás.S1",     "Zás.S2",      "Zás.S3",
+      "Zás. S4",    "Zás.S5",     "Zás. S6",           "Zás. S7",    "Zás.S8",      "Zás. S9",
+      "Zás.S10",    "Zás S11",    "Zás. S12",          "Zás. S13",   "Zás S14",     "Zás S15",
+      "Min.zas.",   "Skl.pol.",   "Vyřazeno",          "Výrobce",    "MJ",          "Hmot.",
+      "Objem",      "Balení",     "Dod to obch  bal.", "Druh",       "Podskupina",  "Skup.",
+      "EAN",        "Max.sleva.", "Kod.dodav.",        "Kód výr.",   "Na profor.",  "Objedn.",
+      "SOR_KOM",    "Poz."};
   std::vector<QString> shown;
   for (int c = 0; c < m->columnCount(); ++c) shown.push_back(m->headerData(c, Qt::Horizontal).toString());
   EXPECT_EQ(shown, titles);
@@ -167,7 +176,11 @@ TEST_F(MainWindowTest, KeyMap) {
   TPrehledSortimentu w(data_);
   RecordCommands(w);
   ShowActive(w);
-  struct Case { int key; Qt::KeyboardModifiers shift; std::vector<C> runs; };
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers shift;
+    std::vector<C> runs;
+  };
   const Qt::KeyboardModifiers none = Qt::NoModifier;
   const Case cases[] = {
       {Qt::Key_F2, none, {C::NewCard}},
@@ -270,8 +283,7 @@ TEST_F(MainWindowTest, AnErrorEndsTheCommandWithItsOwnText) {
   TPrehledSortimentu w(data_);
   w.SetCommand(C::EditCard, [] { throw EDatabaseError("Record is locked by another user"); });
   w.Button3Click();
-  EXPECT_EQ(ui_.messages,
-            (std::vector<RecordedMessage>{{RecordedMessage::Error, "Record is locked by another user"}}));
+  EXPECT_EQ(ui_.messages, (std::vector<RecordedMessage>{{RecordedMessage::Error, "Record is locked by another user"}}));
   EXPECT_TRUE(w.Button3->isEnabled());
   EXPECT_FALSE(w.CommandRunning());
 }

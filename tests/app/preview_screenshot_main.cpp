@@ -5,10 +5,10 @@
 // saves a picture of the preview window a moment after it is shown, then
 // ends. For looking at the real windows under Xvfb.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QRadioButton>
-#include <QAbstractButton>
 #include <QTimer>
 #include <cstdio>
 

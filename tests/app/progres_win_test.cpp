@@ -5,12 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+#include <algorithm>
 
 #include "app/qt_ui.h"
 
@@ -22,8 +21,8 @@ TEST(ProgresWin, LayoutAndInitialTexts) {
   EXPECT_EQ(w.size(), QSize(376, 78));
   EXPECT_EQ(w.minimumSize(), w.maximumSize());
   EXPECT_TRUE(w.windowFlags() & Qt::Tool);
-  for (Qt::WindowType button : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
-                                Qt::WindowMaximizeButtonHint, Qt::WindowSystemMenuHint})
+  for (Qt::WindowType button : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+                                Qt::WindowSystemMenuHint})
     EXPECT_FALSE(w.windowFlags() & button) << button;
 
   EXPECT_EQ(w.DescLabel->text(), "Indexace souboru :");
@@ -100,7 +99,10 @@ TEST(ProgresWin, ShownWithoutBeingModalAndGaugeKeptInRange) {
   EXPECT_FALSE(w.isModal());
   w.ShowProgress();  // again: still the one window, shown
   EXPECT_TRUE(w.isVisible());
-  struct Case { int set; int shown; };
+  struct Case {
+    int set;
+    int shown;
+  };
   for (Case c : {Case{57, 57}, Case{100, 100}, Case{130, 100}, Case{-4, 0}, Case{0, 0}}) {
     w.SetPosition(c.set);
     EXPECT_EQ(w.Gauge1->value(), c.shown) << c.set;

@@ -62,9 +62,9 @@ TEST_F(StockCommandsTest, TheMenuAsksFirstAndWritesTheChosenFileOnlyAfterOk) {
 
   w.Celkovsestavazsobynasklad1->trigger();
   EXPECT_EQ(setups, 1);
-  EXPECT_EQ(ui_.Texts(), (std::vector<std::string>{"Bylo provedeno natažení stavů skladů ???",
-                                                    "Bylo provedeno natažení stavů skladů ???",
-                                                    "Sestava uložena do " + pdf}));
+  EXPECT_EQ(ui_.Texts(),
+            (std::vector<std::string>{"Bylo provedeno natažení stavů skladů ???",
+                                      "Bylo provedeno natažení stavů skladů ???", "Sestava uložena do " + pdf}));
   std::string text = RunCommand("pdftotext -layout " + pdf + " -").out;
   EXPECT_NE(text.find("Celková skladová zásoba k datu : "), std::string::npos);
   EXPECT_NE(text.find("Celkem za sestavu"), std::string::npos);

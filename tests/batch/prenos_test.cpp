@@ -1,7 +1,6 @@
 // tamorix-prenos run as the shops run it at night, on the demo data.
 
 #include <gtest/gtest.h>
-
 #include <strings.h>
 
 #include <filesystem>
@@ -37,7 +36,8 @@ TEST_F(PrenosTest, RunsTheTransferAndSumsUpEveryStore) {
     std::filesystem::path dbf = e.path();
     dbf.replace_extension(".dbf");  // each index file beside its table, of the same name
     ++checked;
-    CommandResult check = RunCommand(BinPath("dbftool") + " check '" + dbf.string() + "' --index '" + e.path().string() + "'");
+    CommandResult check =
+        RunCommand(BinPath("dbftool") + " check '" + dbf.string() + "' --index '" + e.path().string() + "'");
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
   }
   EXPECT_GE(checked, 10);  // five per store with its card table
@@ -96,7 +96,8 @@ TEST_F(PrenosTest, ACardLeftForTheNextRunEndsWithThreeAnErrorWithOne) {
     ASSERT_TRUE(shop.Locked());
     CommandResult r = Run();
     EXPECT_EQ(r.exitCode, 3) << r.err;
-    const std::string line = "Karta " + kav + " v prodejně 0001 ponechána pro příští přenos (záznam drží jiný program)\n";
+    const std::string line =
+        "Karta " + kav + " v prodejně 0001 ponechána pro příští přenos (záznam drží jiný program)\n";
     EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
     EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
     EXPECT_LT(r.out.find("0001 Prodejna Brno: "), r.out.find(line)) << r.out;
@@ -104,7 +105,9 @@ TEST_F(PrenosTest, ACardLeftForTheNextRunEndsWithThreeAnErrorWithOne) {
   EXPECT_EQ(Run().exitCode, 0);
 
   ASSERT_EQ(RunCommand(BinPath("dbftool") + " set '" + resolve(dir_.Path() + "/data/CES0000.DBF") +
-                       "' --recno 1 SOR_SOR=SOR_S99").exitCode, 0);
+                       "' --recno 1 SOR_SOR=SOR_S99")
+                .exitCode,
+            0);
   CommandResult r = Run();
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("Chyba: Field 'SOR_S99' not found"), std::string::npos) << r.err;

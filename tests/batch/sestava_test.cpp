@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "xbase/file_names.h"
 #include "demo_data.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
+#include "xbase/file_names.h"
 
 namespace {
 

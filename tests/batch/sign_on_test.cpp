@@ -2,6 +2,7 @@
 // a password (LoginForm=1): from the --password-file, or typed on the
 // terminal without echo; nothing is written when it fails.
 
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -10,8 +11,6 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -117,7 +116,8 @@ TEST_F(SignOnTest, PasswordFileOrNothingIsWritten) {
       // A run sums up its stores (the transfer, which writes only what
       // changed since the last run) or writes the report; a refused sign-on
       // writes nothing at all.
-      if (c.exitCode == 0) EXPECT_TRUE(r.out.find("Prodejna") != std::string::npos || fs::exists(dir_.File("sestava.pdf")));
+      if (c.exitCode == 0)
+        EXPECT_TRUE(r.out.find("Prodejna") != std::string::npos || fs::exists(dir_.File("sestava.pdf")));
       else EXPECT_EQ(Snapshot(dir_.Path()), before);
     }
   }

@@ -1,9 +1,9 @@
 // The parser of the tools' command lines: where options may stand, their
 // arguments, and the text that names a wrong one.
 
-#include <gtest/gtest.h>
-
 #include "cli/command_line.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -17,7 +17,8 @@ struct Parsed {
 Parsed Parse(const std::vector<std::string>& args) {
   Parsed p;
   try {
-    p.operands = cli::ParseOptions(args, {{"--ini", &p.ini}, {"--index", &p.index}, {"--exclusive", nullptr, &p.exclusive}});
+    p.operands =
+        cli::ParseOptions(args, {{"--ini", &p.ini}, {"--index", &p.index}, {"--exclusive", nullptr, &p.exclusive}});
   } catch (const cli::UsageError& e) {
     p.error = e.what();
   }
@@ -38,7 +39,11 @@ TEST(ParseOptions, OptionsAnywhereTheirArgumentsAndWhatIsWrong) {
       // An argument that starts with a dash is taken as it is.
       {{"--ini", "--exclusive"}, "--exclusive", false, {}, ""},
       // Keys and expressions may start with one dash; after "--" nothing is an option.
-      {{"-5", "-SOR_CEN", "-", "--", "--exclusive", "--ini"}, "", false, {"-5", "-SOR_CEN", "-", "--exclusive", "--ini"}, ""},
+      {{"-5", "-SOR_CEN", "-", "--", "--exclusive", "--ini"},
+       "",
+       false,
+       {"-5", "-SOR_CEN", "-", "--exclusive", "--ini"},
+       ""},
       {{"--bogus"}, "", false, {}, "neznámá volba „--bogus“"},
       {{"--bogus=1"}, "", false, {}, "neznámá volba „--bogus“"},
       {{"--in", "x"}, "", false, {}, "neznámá volba „--in“"},

@@ -18,16 +18,13 @@ namespace {
 
 struct Tool {
   std::string name;
-  std::set<int> exitCodes;   // the codes its help lists
+  std::set<int> exitCodes;  // the codes its help lists
   bool readsDataSorIni;
 };
 
 const Tool kTools[] = {
-    {"tamorix", {0, 2}, true},
-    {"tamorix-prenos", {0, 1, 2, 3}, true},
-    {"tamorix-sestava", {0, 1, 2}, true},
-    {"dbftool", {0, 1, 2}, false},
-    {"tamorix-demo", {0, 1, 2}, false},
+    {"tamorix", {0, 2}, true},     {"tamorix-prenos", {0, 1, 2, 3}, true}, {"tamorix-sestava", {0, 1, 2}, true},
+    {"dbftool", {0, 1, 2}, false}, {"tamorix-demo", {0, 1, 2}, false},
 };
 
 class ConventionsTest : public ::testing::Test {
@@ -89,32 +86,35 @@ TEST_F(ConventionsTest, AWrongCommandLineIsNamedOnStandardErrorWithExitCodeTwo) 
   std::vector<Case> cases;
   for (const Tool& t : kTools) cases.push_back({t.name, "--bogus", "neznámá volba „--bogus“"});
   const std::string ini = " --ini DataSor.ini";
-  cases.insert(cases.end(), {
-      {"tamorix", "x", "nadbytečný argument „x“"},
-      {"tamorix-prenos", "--ini", "volba „--ini“ vyžaduje argument"},
-      {"tamorix-prenos", "--password-file=", "volba „--password-file“ vyžaduje argument"},
-      {"tamorix-prenos", "jedna", "nadbytečný argument „jedna“"},
-      {"tamorix-sestava", "--pdf", "volba „--pdf“ vyžaduje argument"},
-      {"tamorix-sestava", "--tisk" + ini, "neznámá volba „--tisk“"},
-      {"tamorix-sestava", ini, "zadejte právě jednu z voleb „--pdf“ a „--html“"},
-      {"tamorix-sestava", "--pdf a.pdf --html a.html" + ini, "zadejte právě jednu z voleb „--pdf“ a „--html“"},
-      {"dbftool", "", "chybí argument PŘÍKAZ"},
-      {"dbftool", "frob a.dbf", "neznámý příkaz „frob“"},
-      {"dbftool", "dump", "chybí argument SOUBOR"},
-      {"dbftool", "dump a.dbf --tag", "volba „--tag“ vyžaduje argument"},
-      {"dbftool", "info a.dbf --deleted", "neznámá volba „--deleted“"},
-      {"dbftool", "seek a.dbf KAV", "chybí argument KLÍČ"},
-      {"dbftool", "set a.dbf SOR_NAC=x", "zadejte buď --recno N, nebo --tag TAG spolu s --key KLÍČ"},
-      {"dbftool", "set a.dbf --recno x SOR_NAC=x", "neplatné číslo záznamu „x“"},
-      {"dbftool", "append a.dbf SOR_NAC", "argument „SOR_NAC“ není tvaru POLE=HODNOTA"},
-      {"dbftool", "check --tree", "chybí argument ADRESÁŘ"},
-      {"dbftool", "check --tree . --index X.CDX", "volbu „--tree“ nelze spojit s volbou „--index“ ani „--exclusive“"},
-      {"dbftool", "reindex a.dbf A KAV", "chybí argument VÝRAZ"},
-      {"tamorix-demo", "", "chybí argument ADRESÁŘ"},
-      {"tamorix-demo", "demo dalsi", "nadbytečný argument „dalsi“"},
-      {"tamorix-demo", "demo --cards 12x", "neplatný počet „12x“ u volby „--cards“ (0 až 999999)"},
-      {"tamorix-demo", "demo --stores 15", "neplatný počet „15“ u volby „--stores“ (1 až 14)"},
-  });
+  cases.insert(
+      cases.end(),
+      {
+          {"tamorix", "x", "nadbytečný argument „x“"},
+          {"tamorix-prenos", "--ini", "volba „--ini“ vyžaduje argument"},
+          {"tamorix-prenos", "--password-file=", "volba „--password-file“ vyžaduje argument"},
+          {"tamorix-prenos", "jedna", "nadbytečný argument „jedna“"},
+          {"tamorix-sestava", "--pdf", "volba „--pdf“ vyžaduje argument"},
+          {"tamorix-sestava", "--tisk" + ini, "neznámá volba „--tisk“"},
+          {"tamorix-sestava", ini, "zadejte právě jednu z voleb „--pdf“ a „--html“"},
+          {"tamorix-sestava", "--pdf a.pdf --html a.html" + ini, "zadejte právě jednu z voleb „--pdf“ a „--html“"},
+          {"dbftool", "", "chybí argument PŘÍKAZ"},
+          {"dbftool", "frob a.dbf", "neznámý příkaz „frob“"},
+          {"dbftool", "dump", "chybí argument SOUBOR"},
+          {"dbftool", "dump a.dbf --tag", "volba „--tag“ vyžaduje argument"},
+          {"dbftool", "info a.dbf --deleted", "neznámá volba „--deleted“"},
+          {"dbftool", "seek a.dbf KAV", "chybí argument KLÍČ"},
+          {"dbftool", "set a.dbf SOR_NAC=x", "zadejte buď --recno N, nebo --tag TAG spolu s --key KLÍČ"},
+          {"dbftool", "set a.dbf --recno x SOR_NAC=x", "neplatné číslo záznamu „x“"},
+          {"dbftool", "append a.dbf SOR_NAC", "argument „SOR_NAC“ není tvaru POLE=HODNOTA"},
+          {"dbftool", "check --tree", "chybí argument ADRESÁŘ"},
+          {"dbftool", "check --tree . --index X.CDX",
+           "volbu „--tree“ nelze spojit s volbou „--index“ ani „--exclusive“"},
+          {"dbftool", "reindex a.dbf A KAV", "chybí argument VÝRAZ"},
+          {"tamorix-demo", "", "chybí argument ADRESÁŘ"},
+          {"tamorix-demo", "demo dalsi", "nadbytečný argument „dalsi“"},
+          {"tamorix-demo", "demo --cards 12x", "neplatný počet „12x“ u volby „--cards“ (0 až 999999)"},
+          {"tamorix-demo", "demo --stores 15", "neplatný počet „15“ u volby „--stores“ (1 až 14)"},
+      });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tool + " " + c.args);
     CommandResult r = Run(c.tool, c.args);

@@ -4,21 +4,20 @@
 // a shown form with Qt Test's key and mouse events; a small form with one
 // control of each kind.
 
-#include "controls/control_feedback.h"
-#include "controls/db_edit_orvet.h"
-#include "controls/edit_orvet.h"
-#include "controls/locale_settings.h"
-#include "controls/v_edit.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
-
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include "controls/control_feedback.h"
+#include "controls/db_edit_orvet.h"
+#include "controls/edit_orvet.h"
+#include "controls/locale_settings.h"
+#include "controls/v_edit.h"
 
 class ControlTest : public ::testing::Test {
  protected:
@@ -76,8 +75,8 @@ struct Form {
 
   Form() {
     auto* layout = new QVBoxLayout(&window);
-    for (QWidget* w : {static_cast<QWidget*>(orvet), static_cast<QWidget*>(vedit),
-                       static_cast<QWidget*>(bound), static_cast<QWidget*>(plain)}) {
+    for (QWidget* w : {static_cast<QWidget*>(orvet), static_cast<QWidget*>(vedit), static_cast<QWidget*>(bound),
+                       static_cast<QWidget*>(plain)}) {
       layout->addWidget(w);
     }
     bound->SetEnterIsTab(true);

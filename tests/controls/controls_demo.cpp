@@ -2,15 +2,15 @@
 //   controls-demo OUT.png
 // Run under a real display (xvfb-run -a) to see what a user sees.
 
+#include <QApplication>
+#include <QFormLayout>
+#include <QTimer>
+
 #include "controls/db_edit_orvet.h"
 #include "controls/edit_orvet.h"
 #include "controls/locale_settings.h"
 #include "controls/memory_field.h"
 #include "controls/v_edit.h"
-
-#include <QApplication>
-#include <QFormLayout>
-#include <QTimer>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -3,7 +3,6 @@
 // focus when the text is no date.
 
 #include "control_test.h"
-
 #include "controls/date_completion.h"
 
 namespace {
@@ -31,8 +30,7 @@ class DateEntry : public ControlTest {
     const QString label = QString("'%1'").arg(c.entered);
     EXPECT_EQ(edit->text(), QString::fromUtf8(c.shown)) << label.toStdString();
     EXPECT_EQ(edit->TextCheckPassed(), c.passed) << label.toStdString();
-    EXPECT_EQ(QApplication::focusWidget(), c.passed ? next : edit)
-        << label.toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), c.passed ? next : edit) << label.toStdString();
     if (c.passed) {
       EXPECT_TRUE(messages.empty()) << label.toStdString();
     } else {
@@ -46,31 +44,31 @@ class DateEntry : public ControlTest {
 
 TEST_F(DateEntry, CompletesTypedDatesAgainstToday) {
   const EntryCase cases[] = {
-      {"7", "7.05.2004", true},            // a day alone
-      {"7.5", "7.5.2004", true},           // day and month
-      {"7.", "7.05.2004", true},           // a day and a separator
-      {"7.5.", "7.5.2004", true},          // day, month and a separator
-      {"7-5-03", "7.5.03", true},          // other separators become the date separator
-      {"070503", "07.05.03", true},        // ddmmyy
-      {" 070503 ", "07.05.03", true},      // blanks around are no typed characters
-      {".", "07.05.2004", true},           // a lone separator is today
-      {"", "", true},                      // empty is the blank date
+      {"7", "7.05.2004", true},              // a day alone
+      {"7.5", "7.5.2004", true},             // day and month
+      {"7.", "7.05.2004", true},             // a day and a separator
+      {"7.5.", "7.5.2004", true},            // day, month and a separator
+      {"7-5-03", "7.5.03", true},            // other separators become the date separator
+      {"070503", "07.05.03", true},          // ddmmyy
+      {" 070503 ", "07.05.03", true},        // blanks around are no typed characters
+      {".", "07.05.2004", true},             // a lone separator is today
+      {"", "", true},                        // empty is the blank date
       {"07.05.200499", "07.05.2004", true},  // 12 characters are cut to 10
-      {"7..5", "", false},                 // adjacent separators
-      {"12345", "", false},                // no separator, length 5
-      {"7a", "", false},                   // a letter
+      {"7..5", "", false},                   // adjacent separators
+      {"12345", "", false},                  // no separator, length 5
+      {"7a", "", false},                     // a letter
       {"7.5a", "", false},
-      {"31.4.", "31.4.2004", false},       // completed, but no such day
-      {"7.5.2004-", "", false},            // a third separator is left as typed
+      {"31.4.", "31.4.2004", false},  // completed, but no such day
+      {"7.5.2004-", "", false},       // a third separator is left as typed
   };
   for (const EntryCase& c : cases) Enter(ttDate, c);
 }
 
 TEST_F(DateEntry, CompletesTypedTimesFromMidnight) {
   const EntryCase cases[] = {
-      {"7", "7:00:00", true},     {"7:30", "7:30:00", true}, {"7.30.", "7:30:00", true},
-      {"7:", "7:00:00", true},    {"073015", "07:30:15", true}, {":", "0:00:00", true},
-      {"7:30:15", "7:30:15", true}, {"25", "25:00:00", false}, {"7::", "", false},
+      {"7", "7:00:00", true},          {"7:30", "7:30:00", true},    {"7.30.", "7:30:00", true},
+      {"7:", "7:00:00", true},         {"073015", "07:30:15", true}, {":", "0:00:00", true},
+      {"7:30:15", "7:30:15", true},    {"25", "25:00:00", false},    {"7::", "", false},
       {"07:30:159", "07:30:15", true},  // cut to 8 characters
   };
   for (const EntryCase& c : cases) Enter(ttTime, c);

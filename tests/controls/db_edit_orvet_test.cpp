@@ -2,13 +2,13 @@
 // its modes, storing the text into the field, refusals keeping the focus,
 // and the colour while disabled.
 
-#include "control_test.h"
-
 #include "controls/db_edit_orvet.h"
-#include "controls/memory_field.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include "control_test.h"
+#include "controls/memory_field.h"
 
 namespace {
 
@@ -39,8 +39,8 @@ TEST_F(BoundEdit, ShowsTheFieldAndStoresTheTypedTextOnExit) {
   Start(field);
   EXPECT_EQ(edit->text(), "abc");
   EXPECT_EQ(edit->selectedText(), "abc");  // the whole text is selected on entry
-  Type("wxyz12");                           // no more than the field holds
-  EXPECT_TRUE(field.Editing());             // typing put the record into editing
+  Type("wxyz12");                          // no more than the field holds
+  EXPECT_TRUE(field.Editing());            // typing put the record into editing
   EXPECT_EQ(field.Text(), "abc");
   Press(Qt::Key_Return);
   EXPECT_EQ(field.Text(), "wxyz1");
@@ -119,9 +119,8 @@ TEST_F(BoundEdit, WhenValidDecidesWhetherLeavingChecks) {
     bool checked;
   };
   const Case cases[] = {
-      {swvAlways, false, false, true},     {swvWhenEdit, false, false, false},
-      {swvWhenEdit, true, false, true},    {swvWhenEdit, false, true, true},
-      {swvWhenChange, true, false, false}, {swvWhenChange, false, true, true},
+      {swvAlways, false, false, true},  {swvWhenEdit, false, false, false},  {swvWhenEdit, true, false, true},
+      {swvWhenEdit, false, true, true}, {swvWhenChange, true, false, false}, {swvWhenChange, false, true, true},
       {swvNone, true, true, false},
   };
   for (const Case& c : cases) {

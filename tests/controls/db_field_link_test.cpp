@@ -2,16 +2,16 @@
 // record shown, typing starts an edit under the record lock, the typed value
 // reaches the file on post, and a refused value keeps the focus.
 
-#include "control_test.h"
-
 #include "controls/db_field_link.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "control_test.h"
 #include "dbf_writer.h"
 #include "support/lock_holder.h"
 #include "support/temp_dir.h"
 #include "xbase/table/dbf_table.h"
-
-#include <QLineEdit>
-#include <QVBoxLayout>
 
 namespace {
 

@@ -45,7 +45,9 @@ TEST_F(GridModelTest, RowsColumnsTitlesAndFormats) {
   EXPECT_EQ(Row(model, 2),
             (V{"000004", "Pilka", "1" + kNbsp + "234" + kNbsp + "567,89", "7", "Ano", "31.01.2026", "1,25", ""}));
 
-  auto align = [&](int column) { return model.data(model.index(0, column), Qt::TextAlignmentRole).value<Qt::Alignment>(); };
+  auto align = [&](int column) {
+    return model.data(model.index(0, column), Qt::TextAlignmentRole).value<Qt::Alignment>();
+  };
   EXPECT_TRUE(align(2) & Qt::AlignRight);
   EXPECT_TRUE(align(3) & Qt::AlignRight);
   EXPECT_TRUE(align(1) & Qt::AlignLeft);
@@ -53,7 +55,12 @@ TEST_F(GridModelTest, RowsColumnsTitlesAndFormats) {
 }
 
 TEST(FormatNumber, PatternsAndLocales) {
-  struct Case { const char* format; double value; QLocale locale; QString text; };
+  struct Case {
+    const char* format;
+    double value;
+    QLocale locale;
+    QString text;
+  };
   const QLocale c = QLocale::c();
   const Case cases[] = {
       {"#,##0.00", 1234567.891, kCzech, "1" + kNbsp + "234" + kNbsp + "567,89"},
@@ -181,7 +188,7 @@ TEST_F(GridModelTest, DetachedKeepsItsTitlesAndTheRowsItShowed) {
   QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
 
   source_.SetDataSet(nullptr);
-  table_.Last();   // the command moves and writes the table meanwhile
+  table_.Last();  // the command moves and writes the table meanwhile
   table_.Edit();
   table_.FieldByName("NAZ").SetAsString("Pilka ruční");
   table_.Post();

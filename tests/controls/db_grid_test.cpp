@@ -8,8 +8,8 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
-#include <QStyle>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 
 #include "controls/db_navigator.h"
@@ -46,7 +46,10 @@ TEST_F(GridViewTest, ReadOnlyRowGridWithTitlesAndWidths) {
   EXPECT_EQ(grid.columnWidth(1), 64);
   const QFontMetrics fm = grid.fontMetrics();
   const int textMargins = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
-  struct Width { int column; int digits; };
+  struct Width {
+    int column;
+    int digits;
+  };
   for (Width w : {Width{0, 6}, Width{3, 11}, Width{2, 10}, Width{5, 10}})
     EXPECT_GE(grid.columnWidth(w.column), fm.horizontalAdvance(QString(w.digits, '0')) + textMargins) << w.column;
   EXPECT_LT(grid.columnWidth(0), fm.horizontalAdvance(QString(8, '0')) + textMargins);
@@ -146,10 +149,14 @@ TEST_F(GridViewTest, NavigatorMovesTheTableAndFollowsItsEnds) {
   TDBNavigator nav(source_);
   nav.show();
   auto on = [&](Nav::Button b) { return nav.ButtonOf(b)->isEnabled(); };
-  struct Step { Nav::Button click; long recno; bool up; bool down; };
-  const Step steps[] = {{Nav::nbNext, 2, true, true},  {Nav::nbLast, 4, true, false},
-                        {Nav::nbPrior, 2, true, true}, {Nav::nbFirst, 1, false, true},
-                        {Nav::nbNext, 2, true, true},  {Nav::nbNext, 4, true, true},
+  struct Step {
+    Nav::Button click;
+    long recno;
+    bool up;
+    bool down;
+  };
+  const Step steps[] = {{Nav::nbNext, 2, true, true},   {Nav::nbLast, 4, true, false}, {Nav::nbPrior, 2, true, true},
+                        {Nav::nbFirst, 1, false, true}, {Nav::nbNext, 2, true, true},  {Nav::nbNext, 4, true, true},
                         {Nav::nbNext, 4, true, false}};
   EXPECT_FALSE(on(Nav::nbFirst));
   EXPECT_FALSE(on(Nav::nbPrior));

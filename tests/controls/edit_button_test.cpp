@@ -1,15 +1,13 @@
 // The button inside the right edge of TEditOrvet and TDBEditOrvet: where it
 // stands, that text never runs under it, its width rules and its click.
 
-#include "control_test.h"
-
 #include "controls/edit_button.h"
 
 #include <QStyle>
 #include <QStyleFactory>
-
 #include <memory>
 
+#include "control_test.h"
 
 namespace {
 

@@ -14,16 +14,24 @@ class GridFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     CreateTable(dir_.File("ZBO.DBF"), {{"KOD", 'C', 6},
-                                        {"NAZ", 'C', 20},
-                                        {"CEN", 'N', 12, 2},
-                                        {"POC", 'N', 8, 0},
-                                        {"ANO", 'L', 1},
-                                        {"DAT", 'D', 8},
-                                        {"VAH", 'N', 10, 3}});
+                                       {"NAZ", 'C', 20},
+                                       {"CEN", 'N', 12, 2},
+                                       {"POC", 'N', 8, 0},
+                                       {"ANO", 'L', 1},
+                                       {"DAT", 'D', 8},
+                                       {"VAH", 'N', 10, 3}});
     TDbfTable writer;
     Bind(writer, false);
     writer.Open();
-    struct Row { const char* kod; const char* naz; double cen; int poc; bool ano; std::optional<XbDate> dat; double vah; };
+    struct Row {
+      const char* kod;
+      const char* naz;
+      double cen;
+      int poc;
+      bool ano;
+      std::optional<XbDate> dat;
+      double vah;
+    };
     const Row rows[] = {{"000001", "Šroubovák", 1234.5, 42, true, XbDate{2004, 5, 7}, 12.5},
                         {"000002", "Kladivo", 0.5, -3, false, std::nullopt, 0},
                         {"000003", "Smazaný", 1, 1, true, std::nullopt, 1},

@@ -1,8 +1,8 @@
 // The controls are real widgets: the tests run inside one QApplication on
 // the offscreen platform unless another one is asked for.
-#include <QApplication>
-
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 namespace {
 

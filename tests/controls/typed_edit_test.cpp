@@ -2,11 +2,11 @@
 // of each edit type, the checks of numbers on exit, Enter as Tab through a
 // form, OnTabExit against leaving with the mouse, and the number reading.
 
-#include "control_test.h"
-
 #include <QClipboard>
 #include <QDialog>
 #include <QPushButton>
+
+#include "control_test.h"
 
 namespace {
 
@@ -20,11 +20,9 @@ TEST_F(TypedEdit, FiltersTypedCharactersByEditType) {
     int beeps;
   };
   const Case cases[] = {
-      {ttString, "a b,.7", "a b,.7", 0},
-      {ttInteger, "1a2+-x", "12+-", 2},
-      {ttInteger, "1.5", "1,5", 0},     // '.' and ',' enter the decimal separator
-      {ttFloat, "12.5", "12,5", 0},
-      {ttFloat, "1e3", "13", 1},
+      {ttString, "a b,.7", "a b,.7", 0}, {ttInteger, "1a2+-x", "12+-", 2},
+      {ttInteger, "1.5", "1,5", 0},  // '.' and ',' enter the decimal separator
+      {ttFloat, "12.5", "12,5", 0},      {ttFloat, "1e3", "13", 1},
       {ttTime, "7:3 0", "7:30", 1},
   };
   for (const Case& c : cases) {
@@ -87,11 +85,9 @@ TEST_F(TypedEdit, NumbersAreCheckedOnExit) {
     bool passed;
   };
   const Case cases[] = {
-      {ttInteger, 0, "-", "-", false},      {ttInteger, 0, "+5", "+5", true},
-      {ttInteger, 0, "", "", true},         {ttInteger, 0, "1,5", "1,5", false},
-      {ttFloat, 0, "1,2,3", "1,2,3", true},  // precision 0: no check
-      {ttFloat, 10, "1,2,3", "1,2,3", false},
-      {ttFloat, 10, "12,5", "12,50", true}, {ttFloat, 10, "-,5", "-0,50", true},
+      {ttInteger, 0, "-", "-", false},        {ttInteger, 0, "+5", "+5", true},     {ttInteger, 0, "", "", true},
+      {ttInteger, 0, "1,5", "1,5", false},    {ttFloat, 0, "1,2,3", "1,2,3", true},  // precision 0: no check
+      {ttFloat, 10, "1,2,3", "1,2,3", false}, {ttFloat, 10, "12,5", "12,50", true}, {ttFloat, 10, "-,5", "-0,50", true},
       {ttFloat, 3, "1234,5", "1234,5", true},  // more integer digits than the precision
       {ttFloat, 10, "2,675", "2,68", true},
   };

@@ -1,11 +1,12 @@
 // Reading and writing typed values by the locale's conventions.
 
-#include "controls/locale_settings.h"
 #include "controls/value_text.h"
+
+#include <gtest/gtest.h>
 
 #include <QLocale>
 
-#include <gtest/gtest.h>
+#include "controls/locale_settings.h"
 
 namespace {
 
@@ -19,10 +20,9 @@ TEST(ValueText, FixedPointKeepsPrecisionAndDigits) {
     const char* text;
   };
   const Case cases[] = {
-      {12.5, 10, 2, "12,50"},     {2.675, 10, 2, "2,68"},     {-2.675, 10, 2, "-2,68"},
-      {0.004, 10, 2, "0,00"},     {-0.004, 10, 2, "0,00"},    {0.005, 10, 2, "0,01"},
-      {999.999, 10, 2, "1000,00"}, {1.23456, 3, 4, "1,2300"},  {7, 10, 0, "7"},
-      {0, 10, 2, "0,00"},         {123456, 3, 0, "123456"},   {0.1 + 0.2, 15, 3, "0,300"},
+      {12.5, 10, 2, "12,50"},  {2.675, 10, 2, "2,68"}, {-2.675, 10, 2, "-2,68"},    {0.004, 10, 2, "0,00"},
+      {-0.004, 10, 2, "0,00"}, {0.005, 10, 2, "0,01"}, {999.999, 10, 2, "1000,00"}, {1.23456, 3, 4, "1,2300"},
+      {7, 10, 0, "7"},         {0, 10, 2, "0,00"},     {123456, 3, 0, "123456"},    {0.1 + 0.2, 15, 3, "0,300"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FormatFloatFixed(c.value, c.precision, c.digits, kCzech), c.text) << c.value;

@@ -154,7 +154,7 @@ TEST_F(DataModuleTest, SignOn) {
     std::string osName;
     bool viaDialog;
     std::optional<LoginInput> typed;
-    std::string user;        // UserFullName after sign-on
+    std::string user;  // UserFullName after sign-on
     bool quit;
     std::vector<std::string> messages;
   };
@@ -233,7 +233,7 @@ TEST_F(DataModuleTest, RepricingItemsLookUpTheNameOfTheirStoreCard) {
   data.Sortiment.Close();
   data.PrecPol.First();
   EXPECT_TRUE(data.PrecPol.FieldByName("PRP_NAC").IsNull());  // the store cards are closed
-  TDbfTable alone;  // nothing of the lookup keeps the store's file open
+  TDbfTable alone;                                            // nothing of the lookup keeps the store's file open
   alone.SetDatabaseName(store);
   alone.SetTableName("Sor0001");
   alone.Exclusive = true;

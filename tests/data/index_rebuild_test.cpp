@@ -2,9 +2,8 @@
 // builds, its progress windows and messages, what a shop program holding a
 // table open leaves untouched, and the open state and order it gives back.
 
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <filesystem>

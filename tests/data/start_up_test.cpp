@@ -65,15 +65,16 @@ TEST_F(StartUpTest, DataModuleCreate) {
   struct Case {
     const char* what;
     std::function<void()> prepare;
-    std::optional<LoginInput> typed;   // the dialog's answer
+    std::optional<LoginInput> typed;  // the dialog's answer
     std::vector<std::string> messages;
     bool quit;
-    int dialogs;                       // sign-on dialogs shown
-    std::string user;                  // UserFullName afterwards
-    Opened opened;                     // Sor0000 and Ces0000 afterwards
-    bool rebuilt;                      // the index rebuild ran
+    int dialogs;       // sign-on dialogs shown
+    std::string user;  // UserFullName afterwards
+    Opened opened;     // Sor0000 and Ces0000 afterwards
+    bool rebuilt;      // the index rebuild ran
   };
   const std::string data = Data();
+  // clang-format off
   const Case cases[] = {
       {"known system name: signed on without a dialog", [] {}, std::nullopt, {}, false, 0, admin,
        KavOrder, false},
@@ -101,6 +102,7 @@ TEST_F(StartUpTest, DataModuleCreate) {
        },
        std::nullopt, {}, false, 0, "", KavOrder, true},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Fresh();
@@ -191,7 +193,10 @@ TEST_F(StartUpTest, BadConfiguration) {
     int dialogs;
     std::string user;
   };
-  auto write = [&](const std::string& text) { return [&ini, text] { std::ofstream(ini, std::ios::trunc | std::ios::binary) << text; }; };
+  auto write = [&](const std::string& text) {
+    return [&ini, text] { std::ofstream(ini, std::ios::trunc | std::ios::binary) << text; };
+  };
+  // clang-format off
   const Case cases[] = {
       {"DataSor.ini that cannot be read (a directory)",
        [&] { fs::remove(ini); fs::create_directory(ini); },
@@ -217,6 +222,7 @@ TEST_F(StartUpTest, BadConfiguration) {
       {"Sklad empty, CestaImport and CestaPrivate nowhere: start-up does not use them",
        write(with("Sklad", "", with("CestaPrivate", notThere.c_str(), with("CestaImport", notThere.c_str())))), {}, false, 0, admin},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(ini);
@@ -232,7 +238,7 @@ TEST_F(StartUpTest, BadConfiguration) {
     EXPECT_EQ(ui.quitRequested, c.quit);
     EXPECT_EQ(ui.loginDialogShown, c.dialogs);
     EXPECT_EQ(module.UserFullName, c.user);
-    EXPECT_TRUE(ui.progressWindows.empty());   // no index rebuild
+    EXPECT_TRUE(ui.progressWindows.empty());  // no index rebuild
     EXPECT_EQ(module.Sor0000.Active(), !c.quit);
     module.Sor0000.Close();
     module.Ces0000.Close();
@@ -260,7 +266,10 @@ TEST_F(StartUpTest, BadSignOnInput) {
       {"name with a control character", {"ad\tmin", "admin"}, {}, true},
       {"empty password", {"admin", ""}, {"Neplatné heslo !!!"}, true},
       {"password longer than the column", {"admin", "adminadminadmin"}, {"Neplatné heslo !!!"}, true},
-      {"password of letters outside the code page", {"admin", "\xe6\x97\xa5\xe6\x9c\xac"}, {"Neplatné heslo !!!"}, true},
+      {"password of letters outside the code page",
+       {"admin", "\xe6\x97\xa5\xe6\x9c\xac"},
+       {"Neplatné heslo !!!"},
+       true},
   };
   const auto before = Snapshot(Data());
   for (const Case& c : cases) {

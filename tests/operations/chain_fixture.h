@@ -107,7 +107,8 @@ inline double Num(const ReadRow& r, const std::string& field) {
 }
 
 // The rows of `rows` whose `field` holds `value`.
-inline std::vector<ReadRow> Where(const std::vector<ReadRow>& rows, const std::string& field, const std::string& value) {
+inline std::vector<ReadRow> Where(const std::vector<ReadRow>& rows, const std::string& field,
+                                  const std::string& value) {
   std::vector<ReadRow> out;
   for (const ReadRow& r : rows)
     if (r.count(field) && r.at(field) == value) out.push_back(r);
@@ -132,8 +133,8 @@ inline Row MasterVariant(const std::string& kav, const std::string& ind, Row mor
   return r;
 }
 inline Row Journal(int rad, const std::string& kav, const std::string& ind, int kus, double zas) {
-  return {{"DEN_RAD", rad}, {"DEN_DAT", "20261201"}, {"DEN_KDY", "08:00"}, {"DEN_KAV", kav}, {"DEN_IND", ind},
-          {"DEN_OPE", "PRI"}, {"DEN_KUS", kus}, {"DEN_ZAS", zas}, {"DEN_DOK", "P000000001"}};
+  return {{"DEN_RAD", rad},   {"DEN_DAT", "20261201"}, {"DEN_KDY", "08:00"}, {"DEN_KAV", kav},         {"DEN_IND", ind},
+          {"DEN_OPE", "PRI"}, {"DEN_KUS", kus},        {"DEN_ZAS", zas},     {"DEN_DOK", "P000000001"}};
 }
 
 struct Store {
@@ -144,7 +145,7 @@ struct Store {
   std::string cisPrc = "0";
   bool cardTable = true;
   bool variantTable = true;
-  std::string sorCes;   // empty: the store's directory with a trailing "/"
+  std::string sorCes;  // empty: the store's directory with a trailing "/"
   // The tags of a table's index file where they differ from the program's
   // own ("Denik" -> {DAT}: a journal index without tag KAV).
   std::map<std::string, std::vector<Tag>> tags;
@@ -185,8 +186,12 @@ class Chain {
     write("Ciselnik", {{{"CIS_DEN", s.cisDen}, {"CIS_PRC", s.cisPrc}}});
     int column = static_cast<int>(list_.size()) + 1;
     std::string n = (column < 10 ? "0" : "") + std::to_string(column);
-    list_.push_back({{"SOR_NAC", s.name}, {"SOR_CES", s.sorCes.empty() ? dir + "/" : s.sorCes}, {"SOR_TYP", "P"},
-                     {"SOR_JED", s.code}, {"SOR_SOR", "SOR_S" + n}, {"SOR_SKL", "SKL_S" + n}});
+    list_.push_back({{"SOR_NAC", s.name},
+                     {"SOR_CES", s.sorCes.empty() ? dir + "/" : s.sorCes},
+                     {"SOR_TYP", "P"},
+                     {"SOR_JED", s.code},
+                     {"SOR_SOR", "SOR_S" + n},
+                     {"SOR_SKL", "SKL_S" + n}});
   }
   void StoreList() { WriteTable(MasterFile("Ces0000"), "Ces0000", list_); }
 
@@ -235,8 +240,8 @@ class Chain {
       if (ext != ".cdx" && ext != ".CDX") continue;
       std::filesystem::path dbf = entry.path();
       dbf.replace_extension(".dbf");
-      CommandResult r = RunCommand(BinPath("dbftool") + " check '" + ResolveDbf(dbf) + "' --index '" +
-                                   entry.path().string() + "'");
+      CommandResult r =
+          RunCommand(BinPath("dbftool") + " check '" + ResolveDbf(dbf) + "' --index '" + entry.path().string() + "'");
       if (r.exitCode != 0) report += r.out + r.err;
     }
     return report;
@@ -246,8 +251,8 @@ class Chain {
   static std::string ResolveDbf(std::filesystem::path dbf) {
     for (const auto& e : std::filesystem::directory_iterator(dbf.parent_path())) {
       std::string a = e.path().filename().string(), b = dbf.filename().string();
-      if (a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                             [](char x, char y) { return std::toupper(x) == std::toupper(y); }))
+      if (a.size() == b.size() &&
+          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::toupper(x) == std::toupper(y); }))
         return e.path().string();
     }
     return dbf.string();

@@ -67,14 +67,13 @@ class ImportVariantsTest : public ::testing::Test, public OperationsFixture {
 // field ("0", which is not card 2's "000", though "0000020" begins "000002000"); shop
 // programs have the master files open all the while.
 TEST_F(ImportVariantsTest, TakesPricesOfCardsInBothTablesAndAppendsOnlyNewVariants) {
-  WriteImport({{"000001", 110}, {"000002", 120}, {"000009", 190}},
-              {{"000001", "000", 55, {}, "import"},
-               {"000001", "001", 56},
-               {"000001", "002", 57, {}, "Nová dodávka"},
-               {"000002", "000", 77, {}, "import"},
-               {"000009", "000", 99},
-               {"000003", "000", 33},
-               {"000002", "0", 71, {}, "krátký index"}});
+  WriteImport({{"000001", 110}, {"000002", 120}, {"000009", 190}}, {{"000001", "000", 55, {}, "import"},
+                                                                    {"000001", "001", 56},
+                                                                    {"000001", "002", 57, {}, "Nová dodávka"},
+                                                                    {"000002", "000", 77, {}, "import"},
+                                                                    {"000009", "000", 99},
+                                                                    {"000003", "000", 33},
+                                                                    {"000002", "0", 71, {}, "krátký index"}});
   StartUp();
   // Shop programs have the master files open meanwhile.
   SharedOpenHolder cardsOpen(DataFile("SOR0000.DBF")), variantsOpen(DataFile("SKL0000.DBF"));
@@ -157,17 +156,18 @@ TEST_F(ImportVariantsTest, AFailureBeforeTheFirstRowShowsTheOneMessageAndWritesN
     std::function<void(OperationsFixture&, TData&)> spoil;
   };
   const Case cases[] = {
-      {"ImportPath without its trailing separator",
-       [](OperationsFixture&, TData& d) { d.ImportPath.pop_back(); }},
+      {"ImportPath without its trailing separator", [](OperationsFixture&, TData& d) { d.ImportPath.pop_back(); }},
       {"no variant table in the import set",
        [](OperationsFixture& f, TData&) { std::filesystem::remove(f.ImportFile("Skl0001.dbf")); }},
       {"no index file of the import cards",
        [](OperationsFixture& f, TData&) { std::filesystem::remove(f.ImportFile("Sor0001.cdx")); }},
       // CestaImport of DataSor.ini as an administrator may get it wrong.
-      {"ImportPath that does not exist", [](OperationsFixture& f, TData& d) { d.ImportPath = f.ImportFile("nikde") + "/"; }},
+      {"ImportPath that does not exist",
+       [](OperationsFixture& f, TData& d) { d.ImportPath = f.ImportFile("nikde") + "/"; }},
       {"ImportPath that is a file",
        [](OperationsFixture& f, TData& d) { d.ImportPath = f.ImportFile("Skl0001.dbf") + "/"; }},
-      {"ImportPath on a drive letter that is not mapped", [](OperationsFixture&, TData& d) { d.ImportPath = "Q:\\IMPORT\\"; }},
+      {"ImportPath on a drive letter that is not mapped",
+       [](OperationsFixture&, TData& d) { d.ImportPath = "Q:\\IMPORT\\"; }},
       {"ImportPath empty", [](OperationsFixture&, TData& d) { d.ImportPath.clear(); }},
   };
   for (const Case& c : cases) {
@@ -195,8 +195,9 @@ TEST_F(ImportVariantsTest, AnEmptyImportTableWritesNothingAndNeverShowsTheWindow
   WriteImport({{"000001", 110}}, {});
   StartUp();
   ImportNewVariants(data_);
-  EXPECT_EQ(ui_.messages, (std::vector<RecordedMessage>{
-                              {RecordedMessage::Message, "Nebylo co importovat: žádná nová varianta ani změněná cena."}}));
+  EXPECT_EQ(ui_.messages,
+            (std::vector<RecordedMessage>{
+                {RecordedMessage::Message, "Nebylo co importovat: žádná nová varianta ani změněná cena."}}));
   EXPECT_EQ(MasterPrices()["000001"], Prices(10));
   ASSERT_EQ(ui_.progressWindows.size(), 1u);
   EXPECT_EQ(ui_.progressWindows[0]->shows, 0);

@@ -2,9 +2,9 @@
 
 #include "operations/journal.h"
 
-#include <memory>
-
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "chain_fixture.h"
 #include "operations/store_tables.h"
@@ -53,8 +53,8 @@ TEST_F(JournalTest, ConsistentStockIsTakenAsItIsAndOtherStockIsRebuiltFirst) {
   struct Case {
     const char* what;
     int poc, sta;
-    std::vector<std::pair<int, double>> rows;   // DEN_KUS, DEN_ZAS
-    int stockAfter;                             // SKL_STA afterwards = DEN_ZAS of the new row
+    std::vector<std::pair<int, double>> rows;  // DEN_KUS, DEN_ZAS
+    int stockAfter;                            // SKL_STA afterwards = DEN_ZAS of the new row
     bool rebuilt;
   };
   const Case cases[] = {
@@ -275,9 +275,15 @@ TEST_F(JournalTest, AMovementBookedWhileTheLockIsAwaitedIsKept) {
 }
 
 TEST(TimeStampTest, FirstFiveCharactersOfTheLongTimeFormat) {
-  struct Case { const char* format; int h, m, s; const char* text; };
-  const Case cases[] = {{"H:mm:ss", 14, 5, 33, "14:05"}, {"H:mm:ss", 9, 5, 33, "9:05:"},
-                        {"HH:mm:ss", 9, 5, 33, "09:05"}, {"h:mm:ss AP", 21, 5, 0, "9:05:"},
+  struct Case {
+    const char* format;
+    int h, m, s;
+    const char* text;
+  };
+  const Case cases[] = {{"H:mm:ss", 14, 5, 33, "14:05"},
+                        {"H:mm:ss", 9, 5, 33, "9:05:"},
+                        {"HH:mm:ss", 9, 5, 33, "09:05"},
+                        {"h:mm:ss AP", 21, 5, 0, "9:05:"},
                         {"HH.mm.ss", 7, 30, 0, "07.30"}};
   for (const Case& c : cases) {
     TTimeSettings t;

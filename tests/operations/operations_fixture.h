@@ -13,17 +13,16 @@
 #include "support/recording_ui.h"
 #include "support/temp_dir.h"
 
-
 struct CardRow {
   std::string kav;
-  double price;            // all five prices: price, price + 1, ... price + 4
-  int stock[2] = {0, 0};   // SOR_S01, SOR_S02
+  double price;           // all five prices: price, price + 1, ... price + 4
+  int stock[2] = {0, 0};  // SOR_S01, SOR_S02
   std::string name = {};
 };
 struct VariantRow {
   std::string kav, ind;
   double purchase = 0;
-  int stock[2] = {0, 0};   // SKL_S01, SKL_S02
+  int stock[2] = {0, 0};  // SKL_S01, SKL_S02
   std::string note = {};
 };
 
@@ -64,14 +63,17 @@ class OperationsFixture {
   }
 
   void WriteMaster(const std::vector<CardRow>& cards, const std::vector<VariantRow>& variants) {
-    WriteLayoutFile("Sor0000", DataFile("SOR0000.DBF"), static_cast<long>(cards.size()),
-                    [&](XbDbfFile& f, long n) { PutCard(f, cards[n - 1]); }, DataFile("Sor0000.cdx"));
-    WriteLayoutFile("Skl0000", DataFile("SKL0000.DBF"), static_cast<long>(variants.size()),
-                    [&](XbDbfFile& f, long n) { PutVariant(f, variants[n - 1]); }, DataFile("Skl0000.cdx"));
+    WriteLayoutFile(
+        "Sor0000", DataFile("SOR0000.DBF"), static_cast<long>(cards.size()),
+        [&](XbDbfFile& f, long n) { PutCard(f, cards[n - 1]); }, DataFile("Sor0000.cdx"));
+    WriteLayoutFile(
+        "Skl0000", DataFile("SKL0000.DBF"), static_cast<long>(variants.size()),
+        [&](XbDbfFile& f, long n) { PutVariant(f, variants[n - 1]); }, DataFile("Skl0000.cdx"));
   }
   void WriteImport(const std::vector<CardRow>& cards, const std::vector<VariantRow>& variants) {
-    WriteLayoutFile("Sortiment", ImportFile("Sor0001.dbf"), static_cast<long>(cards.size()),
-                    [&](XbDbfFile& f, long n) { PutCard(f, cards[n - 1]); }, ImportFile("Sor0001.cdx"));
+    WriteLayoutFile(
+        "Sortiment", ImportFile("Sor0001.dbf"), static_cast<long>(cards.size()),
+        [&](XbDbfFile& f, long n) { PutCard(f, cards[n - 1]); }, ImportFile("Sor0001.cdx"));
     WriteLayoutFile("Sklad", ImportFile("Skl0001.dbf"), static_cast<long>(variants.size()),
                     [&](XbDbfFile& f, long n) { PutVariant(f, variants[n - 1]); });
   }

@@ -126,7 +126,8 @@ TEST_F(PeerChainTest, TransferKeepsEveryIndexSoundAndBooksTheDifferences) {
       // store's is created anew.
       bool deleted = false;
       for (const Fact& d : facts_)
-        deleted |= d.card == f.card && (d.kind == "master_deleted_card" || (d.kind == "store_deleted_card" && d.store == code));
+        deleted |= d.card == f.card &&
+                   (d.kind == "master_deleted_card" || (d.kind == "store_deleted_card" && d.store == code));
       if (deleted) continue;
       ++differing;
       expectedItems += Where(before, "SKL_KAV", f.card).size();

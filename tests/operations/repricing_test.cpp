@@ -40,8 +40,7 @@ class RepricingTest : public ::testing::Test {
 // Three variants agreeing with their journal; price 1 from 100 to 110.
 Store ThreeVariants() {
   Store s;
-  s.cards = {Card("000100", {100, 90, 80, 70, 60}, 21, {{"SOR_SKL", false}}),
-             Card("000200", {5, 5, 5, 5, 5}, 15)};
+  s.cards = {Card("000100", {100, 90, 80, 70, 60}, 21, {{"SOR_SKL", false}}), Card("000200", {5, 5, 5, 5, 5}, 15)};
   s.variants = {Variant("000100", "001", 0, 10), Variant("000100", "002", 0, 0), Variant("000100", "003", 0, -2),
                 Variant("000200", "001", 0, 3)};
   s.journal = {Journal(1, "000100", "001", 10, 10), Journal(2, "000100", "003", -2, -2),

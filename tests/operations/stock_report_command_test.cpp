@@ -2,12 +2,12 @@
 // the question at its place, the report run only after OK, and both report
 // tables closed again whatever the answer, run after run.
 
-#include "xbase/file_names.h"
 #include "operations/stock_report_command.h"
 
 #include <gtest/gtest.h>
 
 #include "operations_fixture.h"
+#include "xbase/file_names.h"
 
 namespace {
 

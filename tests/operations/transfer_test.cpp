@@ -19,19 +19,21 @@ namespace {
 
 class TransferTest : public ::testing::Test {
  protected:
-  void SetUp() override { time_.Now = [] { return TClockReading{XbDate{2026, 12, 10}, 14, 5, 33}; }; }
+  void SetUp() override {
+    time_.Now = [] { return TClockReading{XbDate{2026, 12, 10}, 14, 5, 33}; };
+  }
 
   // Master: 000100 (prices as store), 000200 and 000300 (price 1 raised),
   // 000400 (in no store). Variants of 000100: 001, 999, A1; 000200: 001;
   // 000400: 001.
   void MakeMaster() {
-    chain_.Master({Card("000100", {10, 9, 8, 7, 6}, 21, {{"SOR_POZ", "nová poznámka"}, {"SOR_SKL", true}, {"SOR_S02", 11}}),
-                   Card("000200", {22, 20, 20, 20, 20}), Card("000300", {33, 30, 30, 30, 30}),
-                   Card("000400", {44, 40, 40, 40, 40}, 15,
-                        {{"SOR_EAN", "8590000000001"}, {"SOR_S01", 11}, {"SOR_S02", 11}})},
-                  {MasterVariant("000100", "001", {{"SKL_POZ", "modrá"}, {"SKL_S01", 77}}),
-                   MasterVariant("000100", "999", {{"SKL_SNC", 4.5}}), MasterVariant("000100", "A1"),
-                   MasterVariant("000200", "001"), MasterVariant("000400", "001", {{"SKL_SNC", 12.0}})});
+    chain_.Master(
+        {Card("000100", {10, 9, 8, 7, 6}, 21, {{"SOR_POZ", "nová poznámka"}, {"SOR_SKL", true}, {"SOR_S02", 11}}),
+         Card("000200", {22, 20, 20, 20, 20}), Card("000300", {33, 30, 30, 30, 30}),
+         Card("000400", {44, 40, 40, 40, 40}, 15, {{"SOR_EAN", "8590000000001"}, {"SOR_S01", 11}, {"SOR_S02", 11}})},
+        {MasterVariant("000100", "001", {{"SKL_POZ", "modrá"}, {"SKL_S01", 77}}),
+         MasterVariant("000100", "999", {{"SKL_SNC", 4.5}}), MasterVariant("000100", "A1"),
+         MasterVariant("000200", "001"), MasterVariant("000400", "001", {{"SKL_SNC", 12.0}})});
   }
   // A store holding 000100, 000200 and 000300 with stock and journal.
   Store MakeStore(const std::string& code, const std::string& cisPrc) {
@@ -154,11 +156,11 @@ TEST_F(TransferTest, EveryStoreGetsTheCatalogueAndGivesBackItsStock) {
   EXPECT_EQ(p.caption, "Info");
   EXPECT_EQ(p.description, "Popis činnosti");
   EXPECT_EQ(p.labels, (std::vector<std::string>{"Tabulka stavů skladu", "Úpravy skladu Prodejna 0001",
-                                                 "Úpravy skladu Prodejna 0002"}));
+                                                "Úpravy skladu Prodejna 0002"}));
   EXPECT_EQ(p.positions, (std::vector<int>{25, 50, 75, 100, 25, 50, 75, 100}));
   EXPECT_TRUE(p.closed && p.destroyed);
-  for (TDbfTable* t : {&data_.Sortiment, &data_.Sklad, &data_.Denik, &data_.PrecHlav, &data_.PrecPol,
-                       &data_.Ciselnik, &data_.Skl0000, &data_.Ces0000})
+  for (TDbfTable* t : {&data_.Sortiment, &data_.Sklad, &data_.Denik, &data_.PrecHlav, &data_.PrecPol, &data_.Ciselnik,
+                       &data_.Skl0000, &data_.Ces0000})
     EXPECT_FALSE(t->Active());
   EXPECT_EQ(chain_.CheckIndexes(), "");
 
@@ -192,8 +194,9 @@ TEST_F(TransferTest, StoresWithoutTheirTablesAreSkipped) {
   chain_.StoreList();
   ASSERT_TRUE(Run());
   std::string dir1 = chain_.StoreDir("0001") + "/";
-  EXPECT_EQ(ui_.Texts(), (std::vector<std::string>{"Soubor " + dir1 + "Sor0001dbf  nebyl nalezen ! ",
-                                                   "Soubor " + chain_.StoreDir("0003") + "Sor0003dbf  nebyl nalezen ! "}));
+  EXPECT_EQ(ui_.Texts(),
+            (std::vector<std::string>{"Soubor " + dir1 + "Sor0001dbf  nebyl nalezen ! ",
+                                      "Soubor " + chain_.StoreDir("0003") + "Sor0003dbf  nebyl nalezen ! "}));
   EXPECT_TRUE(Rows("0002", "PrecHlav").empty());
   EXPECT_TRUE(Rows("0003", "PrecHlav").empty());
   EXPECT_EQ(Rows("0004", "PrecHlav").size(), 1u);
@@ -230,11 +233,11 @@ TEST_F(TransferTest, CounterHeldByTheShopDefersTheDocumentToTheNextCard) {
     if (!ui_.messages.empty()) shop.reset();
   };
   ASSERT_TRUE(Run());
-  EXPECT_EQ(ui_.Texts(), (std::vector<std::string>{
-                             "Nelze zamknout zaznam v tabulce Cis0001.dbf",
-                             "Přenos doběhl, tyto karty zůstávají pro příští přenos:\n"
-                             "Karta 000200 v prodejně 0001 přenesena jen zčásti, zbytek při příštím přenosu "
-                             "(záznam drží jiný program)"}));
+  EXPECT_EQ(ui_.Texts(),
+            (std::vector<std::string>{"Nelze zamknout zaznam v tabulce Cis0001.dbf",
+                                      "Přenos doběhl, tyto karty zůstávají pro příští přenos:\n"
+                                      "Karta 000200 v prodejně 0001 přenesena jen zčásti, zbytek při příštím přenosu "
+                                      "(záznam drží jiný program)"}));
   EXPECT_EQ(Num(StoreCard("0001", "000200"), "SOR_PC1"), 20);
   EXPECT_EQ(Num(StoreCard("0001", "000300"), "SOR_PC1"), 33);
   ASSERT_EQ(Rows("0001", "PrecHlav").size(), 1u);
@@ -257,17 +260,18 @@ TEST_F(TransferTest, CardsAShopHoldsAreLeftForTheNextRunAndNamed) {
   chain_.AddStore(MakeStore("0002", "9"));
   chain_.StoreList();
   {
-    LockHolder card(chain_.StoreFile("0001", "Sortiment"), ShopRecordLock(2), 1, -1);    // 000200
-    LockHolder variant(chain_.StoreFile("0001", "Sklad"), ShopRecordLock(1), 1, -1);     // 000100/001
+    LockHolder card(chain_.StoreFile("0001", "Sortiment"), ShopRecordLock(2), 1, -1);  // 000200
+    LockHolder variant(chain_.StoreFile("0001", "Sklad"), ShopRecordLock(1), 1, -1);   // 000100/001
     ASSERT_TRUE(card.Locked() && variant.Locked());
     ASSERT_TRUE(Run());
   }
-  EXPECT_EQ(ui_.messages, (std::vector<RecordedMessage>{
-                              {RecordedMessage::Message,
-                               "Přenos doběhl, tyto karty zůstávají pro příští přenos:\n"
-                               "Karta 000100 v prodejně 0001 přenesena jen zčásti, zbytek při příštím přenosu "
-                               "(záznam drží jiný program)\n"
-                               "Karta 000200 v prodejně 0001 ponechána pro příští přenos (záznam drží jiný program)"}}));
+  EXPECT_EQ(ui_.messages,
+            (std::vector<RecordedMessage>{
+                {RecordedMessage::Message,
+                 "Přenos doběhl, tyto karty zůstávají pro příští přenos:\n"
+                 "Karta 000100 v prodejně 0001 přenesena jen zčásti, zbytek při příštím přenosu "
+                 "(záznam drží jiný program)\n"
+                 "Karta 000200 v prodejně 0001 ponechána pro příští přenos (záznam drží jiný program)"}}));
   ASSERT_EQ(summaries_.size(), 2u);
   EXPECT_EQ(summaries_[0].leftCards.size(), 2u);
   EXPECT_TRUE(summaries_[1].leftCards.empty());
@@ -276,7 +280,7 @@ TEST_F(TransferTest, CardsAShopHoldsAreLeftForTheNextRunAndNamed) {
   EXPECT_EQ(Num(MasterCard("000200"), "SOR_S01"), 0);
   EXPECT_EQ(Num(StoreCard("0002", "000200"), "SOR_PC1"), 22);
   EXPECT_EQ(Num(MasterCard("000200"), "SOR_S02"), 3);
-  ASSERT_EQ(Rows("0001", "PrecPol").size(), 0u);   // 000300 has no variant there
+  ASSERT_EQ(Rows("0001", "PrecPol").size(), 0u);  // 000300 has no variant there
   // 000100: the card written, the held variant not, the other one created.
   EXPECT_EQ(StoreCard("0001", "000100")["SOR_POZ"], "nová poznámka");
   std::vector<ReadRow> variants = Where(Rows("0001", "Sklad"), "SKL_KAV", "000100");
@@ -324,19 +328,19 @@ TEST_F(TransferTest, AMasterCardHeldElsewhereEndsTheTransfer) {
   chain_.AddStore(MakeStore("0001", "9"));
   chain_.AddStore(MakeStore("0002", "9"));
   chain_.StoreList();
-  LockHolder user(chain_.MasterFile("Sor0000"), ShopRecordLock(2), 1, -1);   // 000200
+  LockHolder user(chain_.MasterFile("Sor0000"), ShopRecordLock(2), 1, -1);  // 000200
   ASSERT_TRUE(user.Locked());
   EXPECT_FALSE(Run());
   EXPECT_EQ(ui_.messages, (std::vector<RecordedMessage>{{RecordedMessage::Error, "Record is locked by another user"}}));
   EXPECT_EQ(events_, (std::vector<std::string>{"detach", "attach"}));
   EXPECT_TRUE(ui_.progressWindows[0]->closed);
   EXPECT_TRUE(ui_.progressWindows[0]->destroyed);
-  EXPECT_EQ(StoreCard("0001", "000100")["SOR_POZ"], "nová poznámka");   // posted before the error
+  EXPECT_EQ(StoreCard("0001", "000100")["SOR_POZ"], "nová poznámka");  // posted before the error
   EXPECT_EQ(Num(MasterCard("000100"), "SOR_S01"), 5);
   EXPECT_EQ(Num(StoreCard("0001", "000200"), "SOR_PC1"), 20);
-  EXPECT_EQ(StoreCard("0002", "000100")["SOR_POZ"], "stará");           // the next store was not reached
-  for (TDbfTable* t : {&data_.Sortiment, &data_.Sklad, &data_.Denik, &data_.PrecHlav, &data_.PrecPol,
-                       &data_.Ciselnik, &data_.Skl0000, &data_.Ces0000})
+  EXPECT_EQ(StoreCard("0002", "000100")["SOR_POZ"], "stará");  // the next store was not reached
+  for (TDbfTable* t : {&data_.Sortiment, &data_.Sklad, &data_.Denik, &data_.PrecHlav, &data_.PrecPol, &data_.Ciselnik,
+                       &data_.Skl0000, &data_.Ces0000})
     EXPECT_FALSE(t->Active());
   EXPECT_EQ(data_.Sor0000.State(), TDataSetState::Browse);
   // Nothing of the store stays locked.
@@ -358,7 +362,7 @@ TEST_F(TransferTest, AJournalIndexWithoutItsTagEndsTheTransfer) {
   EXPECT_EQ(ui_.messages, (std::vector<RecordedMessage>{{RecordedMessage::Error, "Cannot find index tag KAV"}}));
   EXPECT_EQ(Rows("0001", "Denik").size(), 1u);
   EXPECT_TRUE(Rows("0001", "PrecPol").empty());
-  EXPECT_EQ(Num(StoreCard("0001", "000200"), "SOR_PC1"), 20);   // not repriced without its row
+  EXPECT_EQ(Num(StoreCard("0001", "000200"), "SOR_PC1"), 20);  // not repriced without its row
   EXPECT_EQ(chain_.CheckIndexes(), "");
 }
 

@@ -81,21 +81,23 @@ struct MasterCase {
 
 class TransferWindowsTest : public ::testing::TestWithParam<MasterCase> {
  protected:
-  void SetUp() override { time_.Now = [] { return TClockReading{XbDate{2026, 12, 10}, 14, 5, 33}; }; }
+  void SetUp() override {
+    time_.Now = [] { return TClockReading{XbDate{2026, 12, 10}, 14, 5, 33}; };
+  }
 
   void Fill(Chain& chain) {
-    std::vector<Row> master = {Card("000100", {10, 9, 8, 7, 6}, 21, {{"SOR_NAC", "Hřebík"}}),
-         Card("000200", {22, 20, 20, 20, 20}, 21, {{"SOR_NAC", "Šroub"}}),
-         Card("000300", {30, 30, 30, 30, 30}, 21, {{"SOR_NAC", "Matka"}}),
-         Card("000400", {44, 40, 40, 40, 40}, 15, {{"SOR_NAC", "Hřebík"}, {"SOR_EAN", "8590000000001"}}),
-         Card("000500", {50, 50, 50, 50, 50}, 21, {{"SOR_NAC", "Podložka"}}),
-         Card("000600", {60, 60, 60, 60, 60}, 21, {{"SOR_NAC", "Smazaná"}, {kDeleted, true}})};
+    std::vector<Row> master = {
+        Card("000100", {10, 9, 8, 7, 6}, 21, {{"SOR_NAC", "Hřebík"}}),
+        Card("000200", {22, 20, 20, 20, 20}, 21, {{"SOR_NAC", "Šroub"}}),
+        Card("000300", {30, 30, 30, 30, 30}, 21, {{"SOR_NAC", "Matka"}}),
+        Card("000400", {44, 40, 40, 40, 40}, 15, {{"SOR_NAC", "Hřebík"}, {"SOR_EAN", "8590000000001"}}),
+        Card("000500", {50, 50, 50, 50, 50}, 21, {{"SOR_NAC", "Podložka"}}),
+        Card("000600", {60, 60, 60, 60, 60}, 21, {{"SOR_NAC", "Smazaná"}, {kDeleted, true}})};
     if (GetParam().twice) master.push_back(Card("000200", {23, 20, 20, 20, 20}, 21, {{"SOR_NAC", "Šroub dlouhý"}}));
-    chain.Master(master,
-        {MasterVariant("000100", "001", {{"SKL_POZ", "modrá"}}), MasterVariant("000100", "1"),
-         MasterVariant("000100", "A1"), MasterVariant("000200", "001", {{"SKL_POZ", "pozink"}}),
-         MasterVariant("000400", "001", {{"SKL_SNC", 12.0}}), MasterVariant("000500", "002"),
-         MasterVariant("000500", "003", {{kDeleted, true}})});
+    chain.Master(master, {MasterVariant("000100", "001", {{"SKL_POZ", "modrá"}}), MasterVariant("000100", "1"),
+                          MasterVariant("000100", "A1"), MasterVariant("000200", "001", {{"SKL_POZ", "pozink"}}),
+                          MasterVariant("000400", "001", {{"SKL_SNC", 12.0}}), MasterVariant("000500", "002"),
+                          MasterVariant("000500", "003", {{kDeleted, true}})});
     Store shop;
     shop.code = "0001";
     shop.cards = {Card("000100", {10, 9, 8, 7, 6}, 21, {{"SOR_STA", 5}}),
@@ -104,9 +106,12 @@ class TransferWindowsTest : public ::testing::TestWithParam<MasterCase> {
                   Card("000300", {30, 30, 30, 30, 30}, 21, {{"SOR_STA", 2}}),
                   Card("000500", {50, 50, 50, 50, 50}, 21, {{"SOR_STA", 4}}),
                   Card("000500", {51, 50, 50, 50, 50}, 21, {{"SOR_STA", 6}})};
-    shop.variants = {Variant("000100", "001", 5, 5), Variant("000100", "10", 1, 1),
-                     Variant("000200", "001", 0, 7, {{kDeleted, true}}), Variant("000200", "001", 0, 3),
-                     Variant("000500", "002", 4, 4), Variant("000500", "002", 0, 8)};
+    shop.variants = {Variant("000100", "001", 5, 5),
+                     Variant("000100", "10", 1, 1),
+                     Variant("000200", "001", 0, 7, {{kDeleted, true}}),
+                     Variant("000200", "001", 0, 3),
+                     Variant("000500", "002", 4, 4),
+                     Variant("000500", "002", 0, 8)};
     shop.journal = {Journal(1, "000200", "001", 3, 3)};
     shop.cisDen = 1;
     shop.cisPrc = "41";
@@ -153,11 +158,12 @@ class TransferWindowsTest : public ::testing::TestWithParam<MasterCase> {
     std::string did;
     for (const TStoreSummary& s : transfer.summaries)
       did += s.code + (s.skipped ? " skipped" : "") + " created " + std::to_string(s.cardsCreated) + " updated " +
-                std::to_string(s.cardsUpdated) + " repriced " + std::to_string(s.cardsRepriced) + " variants " +
-                std::to_string(s.variantsCreated) + " rows " + std::to_string(s.journalRows) + " document " +
-                s.document + "\n";
+             std::to_string(s.cardsUpdated) + " repriced " + std::to_string(s.cardsRepriced) + " variants " +
+             std::to_string(s.variantsCreated) + " rows " + std::to_string(s.journalRows) + " document " + s.document +
+             "\n";
     for (std::string text : ui.Texts()) {
-      for (size_t at; (at = text.find(chain.Root())) != std::string::npos;) text.replace(at, chain.Root().size(), "CHAIN");
+      for (size_t at; (at = text.find(chain.Root())) != std::string::npos;)
+        text.replace(at, chain.Root().size(), "CHAIN");
       did += text + "\n";
     }
     return did;

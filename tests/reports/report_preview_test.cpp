@@ -44,8 +44,9 @@ TEST(ReportPreviewTest, PagesByKeysAndPageBoxZoomsAndFits) {
     Qt::Key key;
     int page;
   };
-  for (const Key& k : {Key{Qt::Key_PageDown, 1}, Key{Qt::Key_PageDown, 2}, Key{Qt::Key_End, 3},
-                       Key{Qt::Key_PageDown, 3}, Key{Qt::Key_PageUp, 2}, Key{Qt::Key_Home, 0}, Key{Qt::Key_PageUp, 0}}) {
+  for (const Key& k :
+       {Key{Qt::Key_PageDown, 1}, Key{Qt::Key_PageDown, 2}, Key{Qt::Key_End, 3}, Key{Qt::Key_PageDown, 3},
+        Key{Qt::Key_PageUp, 2}, Key{Qt::Key_Home, 0}, Key{Qt::Key_PageUp, 0}}) {
     QTest::keyClick(QApplication::focusWidget(), k.key);
     EXPECT_EQ(preview.PageIndex(), k.page) << QKeySequence(k.key).toString().toStdString();
   }

@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QPrinter>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPageRanges>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -157,7 +157,9 @@ TEST_F(ReportSystemTest, FilesAndThePrinterGetTheSamePagesWithTheirStatusTexts) 
                                             "Generuji stranu 1", "Generuji stranu 2", "Generuji stranu 3"}));
   EXPECT_EQ(ui_.messages, (std::vector<RecordedMessage>{{RecordedMessage::Message, "Sestava uložena do " + pdf}}));
 
-  system_.Setup = [&](const TReportSettings&) { return std::optional<TReportChoice>({TReportDestination::Html, html}); };
+  system_.Setup = [&](const TReportSettings&) {
+    return std::optional<TReportChoice>({TReportDestination::Html, html});
+  };
   system_.Execute(settings_);
   EXPECT_TRUE(std::filesystem::exists(html));
 
@@ -168,7 +170,9 @@ TEST_F(ReportSystemTest, FilesAndThePrinterGetTheSamePagesWithTheirStatusTexts) 
     printer.setOutputFileName(QString::fromStdString(printed));
     return true;
   };
-  system_.Setup = [](const TReportSettings&) { return std::optional<TReportChoice>({TReportDestination::Printer, {}}); };
+  system_.Setup = [](const TReportSettings&) {
+    return std::optional<TReportChoice>({TReportDestination::Printer, {}});
+  };
   system_.Execute(settings_);
   EXPECT_EQ(dialogDocName, QStringLiteral("Dodavky od dodavatele"));
   EXPECT_EQ(system_.StatusLog.last(), QStringLiteral("Tisknu stranu 3"));
@@ -253,9 +257,7 @@ TEST_F(ReportSystemTest, ThePrinterGetsThePagesAndCopiesChosenInItsDialog) {
          p.setCollateCopies(false);
        },
        {2, 2, 3, 3}},
-      {"3 copies of all",
-       [](QPrinter& p) { p.setCopyCount(3); },
-       {1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3, 4}},
+      {"3 copies of all", [](QPrinter& p) { p.setCopyCount(3); }, {1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3, 4}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -301,8 +303,8 @@ TEST_F(ReportSystemTest, ThePrinterPaperDecidesWhereAPageEnds) {
     std::string sizeText;
     double heightPoints;
   };
-  for (const Case& c : {Case{QPageSize::Letter, "612 x 792 pts (letter)", 792},
-                        Case{QPageSize::A4, "595 x 842 pts (A4)", 841.89}}) {
+  for (const Case& c :
+       {Case{QPageSize::Letter, "612 x 792 pts (letter)", 792}, Case{QPageSize::A4, "595 x 842 pts (A4)", 841.89}}) {
     SCOPED_TRACE(c.sizeText);
     const std::string pdf = dir_.File("tisk.pdf");
     Choose(TReportDestination::Printer);
@@ -367,7 +369,7 @@ TEST_F(ReportSystemTest, StopInTheStatusWindowLeavesNoHalfWrittenFile) {
     std::string name;
     TReportDestination destination;
     std::string file;
-    bool whileComposing;   // else while writing
+    bool whileComposing;  // else while writing
     bool existed;
   };
   const Case cases[] = {
@@ -451,7 +453,9 @@ TEST_F(ReportSystemTest, FilesGoToTheFolderOfTheLastReport) {
 
 TEST_F(ReportSystemTest, ThePreviewPagesThroughAndCanStillSave) {
   const std::string saved = dir_.File("z-nahledu.html");
-  system_.Setup = [](const TReportSettings&) { return std::optional<TReportChoice>({TReportDestination::Preview, {}}); };
+  system_.Setup = [](const TReportSettings&) {
+    return std::optional<TReportChoice>({TReportDestination::Preview, {}});
+  };
   system_.SaveDialog = [&](const TReportSettings&) {
     return std::optional<TReportChoice>({TReportDestination::Html, saved});
   };
@@ -488,6 +492,5 @@ TEST_F(ReportSystemTest, ThePreviewPagesThroughAndCanStillSave) {
   ASSERT_TRUE(std::filesystem::exists(saved));
   EXPECT_NE(RunCommand("cat " + saved).out.find("<td>Stránka</td>"), std::string::npos);
 }
-
 
 }  // namespace

@@ -50,7 +50,7 @@ std::string TodayText() {
 // One block of an HTML page (a text line or a table) as its style sets it.
 struct HtmlBlock {
   std::string tag;
-  std::map<std::string, double> cm;          // its lengths in centimetres
+  std::map<std::string, double> cm;  // its lengths in centimetres
   std::vector<double> rowHeights, colWidths;
   std::string text;
 };
@@ -60,7 +60,7 @@ double StyleCm(const QString& style, const char* property) {
   std::smatch m;
   const std::string text = style.toStdString();
   return std::regex_search(text, m, std::regex(std::string("(^|; )") + property + R"(: ([0-9.]+)cm)")) ? std::stod(m[2])
-                                                                                                      : 0;
+                                                                                                       : 0;
 }
 
 // The pages of the report's HTML, each a list of its blocks; a parse error
@@ -191,8 +191,7 @@ TEST_F(StockReportTest, PageBreaksCarryTheContinuationLineAndTheHeader) {
     if (p == 0) firstPageRows = here;
     if (p + 1 < pages.size())
       EXPECT_EQ(lines.back(), "Strana " + std::to_string(p + 1) + ", pokračování na další staně");
-    else
-      EXPECT_TRUE(std::regex_search(lines.back(), std::regex(R"(^Celkem za sestavu\s+200,00$)")));
+    else EXPECT_TRUE(std::regex_search(lines.back(), std::regex(R"(^Celkem za sestavu\s+200,00$)")));
   }
   EXPECT_EQ(rows, 200);
 
@@ -203,7 +202,8 @@ TEST_F(StockReportTest, PageBreaksCarryTheContinuationLineAndTheHeader) {
   std::vector<std::string> last = Lines(pages[1]);
   ASSERT_EQ(last.size(), 2u);
   EXPECT_TRUE(std::regex_search(last[0], std::regex(kHeader)));
-  EXPECT_TRUE(std::regex_search(last[1], std::regex(R"(^Celkem za sestavu\s+)" + std::to_string(firstPageRows) + ",00$")));
+  EXPECT_TRUE(
+      std::regex_search(last[1], std::regex(R"(^Celkem za sestavu\s+)" + std::to_string(firstPageRows) + ",00$")));
 }
 
 // A value or a grand total of 100 000 000,00 and more is wider than its
@@ -237,7 +237,8 @@ TEST_F(StockReportTest, NumbersWiderThanTheirColumnArePrintedWhole) {
   WriteReportHtml(Compose(), html);
   std::smatch size;
   const std::string page = RunCommand("cat " + html).out;
-  ASSERT_TRUE(std::regex_search(page, size, std::regex(R"(<td class="r" style="font-size: ([0-9.]+)pt">183456789,37</td>)")));
+  ASSERT_TRUE(
+      std::regex_search(page, size, std::regex(R"(<td class="r" style="font-size: ([0-9.]+)pt">183456789,37</td>)")));
   EXPECT_LT(std::stod(size[1]), 9.0);
   EXPECT_NE(page.find(R"(<td class="r">60000000,25</td>)"), std::string::npos);
 }
@@ -292,15 +293,15 @@ TEST_F(StockReportTest, HtmlKeepsTheBlankLinesAndColumnWidthsOfThePage) {
   WriteMaster(cards, variants);
   const std::vector<std::vector<HtmlBlock>> pages = HtmlPages(ReportHtml(Compose()));
   ASSERT_EQ(pages.size(), 2u);
-  const double h13 = ReportLineHeight({"Ariel CE", 13, 238, false}), h10 = ReportLineHeight({"Ariel CE", 10, 238, false}),
-               h9 = ReportLineHeight({"ArialCE", 9, 238, false});
+  const double h13 = ReportLineHeight({"Ariel CE", 13, 238, false}),
+               h10 = ReportLineHeight({"Ariel CE", 10, 238, false}), h9 = ReportLineHeight({"ArialCE", 9, 238, false});
   struct Expected {
     std::string tag;
     double above;
   };
   const std::vector<Expected> expected[] = {
-      {{"p", 2 * h13}, {"table", 2 * h10}, {"table", h9}},   // title, header and rows, continuation
-      {{"table", 3 * h9}, {"table", h9}},                    // header and rows, total
+      {{"p", 2 * h13}, {"table", 2 * h10}, {"table", h9}},  // title, header and rows, continuation
+      {{"table", 3 * h9}, {"table", h9}},                   // header and rows, total
   };
   for (size_t p = 0; p < pages.size(); ++p) {
     SCOPED_TRACE("page " + std::to_string(p + 1));

@@ -11,8 +11,8 @@
 #include "screens/card_editor.h"
 #include "support/lock_holder.h"
 
-const std::vector<std::string> kCardFields = {"SOR_KAV", "SOR_NAC", "SOR_VYR", "SOR_DAN", "SOR_MJE", "SOR_PC1",
-                                              "SOR_SKL", "SOR_S01", "SOR_OTV", "SOR_SLE"};
+const std::vector<std::string> kCardFields = {"SOR_KAV", "SOR_NAC", "SOR_VYR", "SOR_DAN", "SOR_MJE",
+                                              "SOR_PC1", "SOR_SKL", "SOR_S01", "SOR_OTV", "SOR_SLE"};
 
 // A shop program that has the file open alone.
 class ExclusiveOpenHolder : public ChildHolder {

@@ -29,11 +29,11 @@ TEST_F(CardEditorTest, NewCardIsWrittenWithItsFirstVariant) {
     Click(e->ZapisButton);
   });
   EXPECT_EQ(RecordCount("SOR0000.DBF"), cards + 1);
-  EXPECT_EQ(CardRow("777777"),
-            (std::vector<std::string>{"777777", "Nová karta", "001", "19.0", "ks", "99.90", "T", "0", "1.000", "99.00"}));
-  EXPECT_EQ(VariantsOf("777777"), (std::vector<std::vector<std::string>>{
-                                      {"777777", "01", "12.50", "CZK", "1.000", "Založeno 07.05.2004"}}));
-  EXPECT_EQ(data_.Sor0000.FieldByName("SOR_KAV").AsString(), "777777");   // the grid stands on it
+  EXPECT_EQ(CardRow("777777"), (std::vector<std::string>{"777777", "Nová karta", "001", "19.0", "ks", "99.90", "T", "0",
+                                                         "1.000", "99.00"}));
+  EXPECT_EQ(VariantsOf("777777"),
+            (std::vector<std::vector<std::string>>{{"777777", "01", "12.50", "CZK", "1.000", "Založeno 07.05.2004"}}));
+  EXPECT_EQ(data_.Sor0000.FieldByName("SOR_KAV").AsString(), "777777");  // the grid stands on it
   EXPECT_EQ(data_.Sor0000.CurrentTagName(), "KAV");
   EXPECT_FALSE(data_.Skl0000.Active());
   EXPECT_TRUE(ui_.messages.empty());
@@ -133,7 +133,7 @@ TEST_F(CardEditorTest, NewCardProposesTheNextFreeNumber) {
   for (const auto& row : Rows("SOR0000.DBF", {"SOR_KAV"})) highest = std::max(highest, row[0]);
   const std::string next = std::to_string(std::stol(highest) + 1);
   struct Case {
-    std::vector<std::string> added;   // cards appended before F2
+    std::vector<std::string> added;  // cards appended before F2
     std::string proposed;
   };
   const Case cases[] = {
@@ -160,7 +160,7 @@ TEST_F(CardEditorTest, NewCardProposesTheNextFreeNumber) {
     });
     EXPECT_EQ(proposed.toStdString(), c.proposed);
     EXPECT_EQ(typed, "777777");
-    EXPECT_EQ(sor.RecNo(), recno);   // the grid did not move
+    EXPECT_EQ(sor.RecNo(), recno);  // the grid did not move
     EXPECT_EQ(sor.CurrentTagName(), "KAV");
   }
 }
@@ -197,7 +197,7 @@ TEST_F(CardEditorTest, ButtonOpensTheListOnTheCodesRowAndPicks) {
     e->Edit(2)->setText(QString::fromStdString(makers[1][0]));
     OnModal([&](QWidget* list) {
       EXPECT_EQ(list->pos(), e->frameGeometry().topLeft() + QPoint(160, 80));
-      Press(Qt::Key_Down);   // from the code's row to the next
+      Press(Qt::Key_Down);  // from the code's row to the next
       Press(Qt::Key_Return);
     });
     Click(e->Edit(2)->EditButton());
@@ -265,7 +265,7 @@ TEST_F(CardEditorTest, EditingChangesNeitherNumberNorVatNorStock) {
     EXPECT_EQ(e->Edit(1)->text().toStdString(), card);
     e->Edit(3)->setText("Nové jméno");
     e->Edit(14)->setText("55,5");
-    e->Edit(1)->setText("999999");   // disabled: never written
+    e->Edit(1)->setText("999999");  // disabled: never written
     e->Edit(5)->setText("21");
     Click(e->ZapisButton);
   });
@@ -312,11 +312,11 @@ TEST_F(CardEditorTest, EditingACardWithDecimalsInItsVatRateAndItsVariants) {
 // that reaches it shows the error with its own text, and the editor stays
 // open with what was typed.
 TEST_F(CardEditorTest, ATableAShopHoldsIsShownAndTheEditorStays) {
-  FakePlatform platform;   // the index lock's retries without their pauses
+  FakePlatform platform;  // the index lock's retries without their pauses
   struct Case {
     const char* what;
     Qt::Key command;
-    const char* file;   // the shop holds it open alone, or its index lock
+    const char* file;  // the shop holds it open alone, or its index lock
     std::function<void(TSorEdit*)> act;
   };
   const Case cases[] = {

@@ -50,12 +50,13 @@ TEST_F(CardEditorTest, BadValuesAreRefusedBeforeTheEditorCloses) {
   const std::string noName = "Název položky není vyplněn !";
   struct Case {
     const char* what;
-    Qt::Key command;                              // F2 new card, F4 edit
-    std::vector<std::pair<int, QString>> typed;   // field, text typed into it
+    Qt::Key command;                             // F2 new card, F4 edit
+    std::vector<std::pair<int, QString>> typed;  // field, text typed into it
     std::string message;
-    const char* focus;                            // the field refused
+    const char* focus;  // the field refused
     int page;
   };
+  // clang-format off
   const Case cases[] = {
       {"new card without a name", Qt::Key_F2, {{1, "777771"}, {13, "1"}}, noName, "EditOrvet3", 0},
       {"new card with a name of blanks", Qt::Key_F2, {{1, "777771"}, {3, "   "}, {13, "1"}}, noName, "EditOrvet3", 0},
@@ -80,6 +81,7 @@ TEST_F(CardEditorTest, BadValuesAreRefusedBeforeTheEditorCloses) {
        {{1, "777776"}, {3, "Karta"}, {13, "1"}, {14, "1,2,3"}, {24, "x"}},
        "Přepoč. koef. dod na obch.bal.: 'x' není platné číslo !", "EditOrvet24", 1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ui_.Clear();
@@ -164,13 +166,14 @@ TEST_F(CardEditorTest, ACardChangedByAnotherProgramIsNotOverwrittenUnasked) {
   const std::string question = "Karta byla mezitím změněna jiným programem. Přepsat?";
   struct Case {
     const char* what;
-    const char* field;        // what the other program changes
+    const char* field;  // what the other program changes
     TValue value;
     std::deque<bool> answers;
     std::vector<std::string> messages;
     bool openAfterFirstZapis;
     std::string name, stock;  // SOR_NAC and SOR_S01 afterwards
   };
+  // clang-format off
   const Case cases[] = {
       {"name changed, not overwritten", "SOR_NAC", TValue(std::string("Jiný program")), {false}, {question}, true,
        "Jiný program", "0"},
@@ -178,6 +181,7 @@ TEST_F(CardEditorTest, ACardChangedByAnotherProgramIsNotOverwrittenUnasked) {
        "Můj název", "0"},
       {"stock of a store changed", "SOR_S01", TValue(int64_t{42}), {}, {}, false, "Můj název", "42"},
   };
+  // clang-format on
   const std::string path = ResolveFileName(data_.DataFile("SOR0000.DBF"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -2,16 +2,17 @@
 // as the card editor opens them, their keys, the new and change commands
 // with the entry editors, and the code check.
 
+#include "screens/code_list.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QLabel>
 
 #include "controls/db_edit_orvet.h"
-#include "screens/code_editor.h"
-#include "screens/code_list.h"
-#include "screens/code_list_commands.h"
 #include "screen_test.h"
+#include "screens/code_editor.h"
+#include "screens/code_list_commands.h"
 #include "support/lock_holder.h"
 #include "xbase/lock_protocol.h"
 
@@ -73,7 +74,7 @@ TEST_F(CodeListTest, TheUnitsListHasNoToolbarAndIgnoresF2AndF4) {
     EXPECT_TRUE(list->findChildren<QPushButton*>().isEmpty());
     Press(Qt::Key_F2);
     Press(Qt::Key_F4);
-    EXPECT_EQ(QApplication::activeModalWidget(), list);   // no editor opened
+    EXPECT_EQ(QApplication::activeModalWidget(), list);  // no editor opened
     Press(Qt::Key_Escape);
   });
   EXPECT_EQ(RecordCount("MJE0000.DBF"), before);
@@ -112,13 +113,13 @@ TEST_F(CodeListTest, ANewSubgroupIsStoredWithItsCodeAndName) {
       Type("X12");
       Press(Qt::Key_Return);
       Type(QString::fromUtf8("Zkušební podskupina"));
-      Press(Qt::Key_Return);   // on to "Zapiš"
+      Press(Qt::Key_Return);  // on to "Zapiš"
       Click(Child<QPushButton>(editor, "Button2"));
     });
     Click(Child<QPushButton>(list, "Button1"));
     EXPECT_EQ(Focused(), "DBGrid1");
     EXPECT_EQ(QApplication::activeModalWidget(), list);
-    Press(Qt::Key_Return);   // the new row is the current one
+    Press(Qt::Key_Return);  // the new row is the current one
     EXPECT_FALSE(list->isVisible());
   });
   EXPECT_EQ(picked.value_or("none"), "X12");
@@ -133,8 +134,8 @@ TEST_F(CodeListTest, GroupCodeMustHaveThreeCharacters) {
     const char* typed;
     bool leaves;
   };
-  for (Case c : {Case{"AB", false}, Case{" AB ", false}, Case{"ABCD", true} /* cut to 3 by the field */,
-                 Case{"K1Z", true}}) {
+  for (Case c :
+       {Case{"AB", false}, Case{" AB ", false}, Case{"ABCD", true} /* cut to 3 by the field */, Case{"K1Z", true}}) {
     SCOPED_TRACE(c.typed);
     Pick(TCodeTable::Groups, [&](QWidget*) {
       OnModal([&](QWidget*) {
@@ -158,7 +159,7 @@ TEST_F(CodeListTest, BadValuesInTheEditorsWriteNothing) {
     const char* what;
     TCodeTable table;
     const char* file;
-    std::vector<QString> typed;   // into the editor's edits, top to bottom
+    std::vector<QString> typed;  // into the editor's edits, top to bottom
     std::vector<std::string> boxes;
   };
   const Case cases[] = {
@@ -166,10 +167,17 @@ TEST_F(CodeListTest, BadValuesInTheEditorsWriteNothing) {
       {"empty group code", TCodeTable::Groups, "SSK0000.DBF", {""}, {shortCode}},
       // A refused number is refused again when "Storno" takes the focus;
       // a refused code is not (no message to a user who is cancelling).
-      {"group commission of two signs", TCodeTable::Groups, "SSK0000.DBF", {"K1Z", "Název", "1-2"},
+      {"group commission of two signs",
+       TCodeTable::Groups,
+       "SSK0000.DBF",
+       {"K1Z", "Název", "1-2"},
        {"'1-2' není platné číslo !", "'1-2' není platné číslo !"}},
-      {"group commission wider than its column", TCodeTable::Groups, "SSK0000.DBF", {"K1Z", "Název", "123456789"},
-       {"numeric value too big in field SSK_PRO - 123456789.00", "numeric value too big in field SSK_PRO - 123456789.00"}},
+      {"group commission wider than its column",
+       TCodeTable::Groups,
+       "SSK0000.DBF",
+       {"K1Z", "Název", "123456789"},
+       {"numeric value too big in field SSK_PRO - 123456789.00",
+        "numeric value too big in field SSK_PRO - 123456789.00"}},
       {"kind code of one letter", TCodeTable::Kinds, "SDR0000.DBF", {"A"}, {shortCode}},
       {"subgroup code of blanks", TCodeTable::Subgroups, "SPK0000.DBF", {"   "}, {shortCode}},
   };
@@ -203,7 +211,7 @@ TEST_F(CodeListTest, StornoClosesTheKindsEditorEvenWithATwoLetterCode) {
   Pick(TCodeTable::Kinds, [&](QWidget*) {
     OnModal([&](QWidget* editor) {
       Press(Qt::Key_End);
-      Press(Qt::Key_Backspace);   // the current kind's code, now two letters
+      Press(Qt::Key_Backspace);  // the current kind's code, now two letters
       Click(Child<QPushButton>(editor, "Button1"));
       closed = !editor->isVisible();
     });
@@ -245,7 +253,8 @@ TEST_F(CodeListTest, ChangingAnEntryAShopHoldsLocked) {
     ui_.Clear();
     XbDbfFile f;
     f.Open(data_.DataFile(c.file), XbDbfFile::Options{});
-    const XbLockRegion region = RecordLockRegion(TXbLockProtocol::ClipLock, 1, false, f.HeaderLength(), f.RecordLength());
+    const XbLockRegion region =
+        RecordLockRegion(TXbLockProtocol::ClipLock, 1, false, f.HeaderLength(), f.RecordLength());
     f.Close();
     LockHolder shop(data_.DataFile(c.file), region.offset, region.length, -1);
     ASSERT_TRUE(shop.Locked());
@@ -266,8 +275,8 @@ TEST_F(CodeListTest, ChangingAnEntryAShopHoldsLocked) {
     });
     EXPECT_FALSE(editorOpened);
     EXPECT_EQ(state, TDataSetState::Browse);
-    EXPECT_EQ(ui_.Texts(), c.reported ? std::vector<std::string>{"Record is locked by another user"}
-                                      : std::vector<std::string>{});
+    EXPECT_EQ(ui_.Texts(),
+              c.reported ? std::vector<std::string>{"Record is locked by another user"} : std::vector<std::string>{});
   }
 }
 

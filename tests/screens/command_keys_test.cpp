@@ -41,21 +41,23 @@ class CommandKeysTest : public ScreenTest {
 
 TEST_F(CommandKeysTest, ThePressAfterADialogClosedOpensItsCommandAtOnce) {
   // F2, a new card written with "Zapiš", then F2 again.
-  ASSERT_EQ(PressOpens(Qt::Key_F2, [](QWidget* dialog) {
-    auto* editor = static_cast<TSorEdit*>(dialog);
-    editor->Edit(1)->setText("777777");
-    editor->Edit(3)->setText("Nová karta");
-    editor->Edit(13)->setText("1");
-    Click(editor->ZapisButton);
-  }), 1);
+  ASSERT_EQ(PressOpens(Qt::Key_F2,
+                       [](QWidget* dialog) {
+                         auto* editor = static_cast<TSorEdit*>(dialog);
+                         editor->Edit(1)->setText("777777");
+                         editor->Edit(3)->setText("Nová karta");
+                         editor->Edit(13)->setText("1");
+                         Click(editor->ZapisButton);
+                       }),
+            1);
   EXPECT_EQ(data_.Sor0000.FieldByName("SOR_KAV").AsString(), "777777");
   EXPECT_EQ(PressOpens(Qt::Key_F2, Cancel), 1);
 
   // F5, a search closed with Enter in its text, then F5 and F2.
   auto searchWithEnter = [](QWidget*) {
-    Press(Qt::Key_Return);   // from the option to the text
+    Press(Qt::Key_Return);  // from the option to the text
     Type("a");
-    Press(Qt::Key_Return);   // searches and closes
+    Press(Qt::Key_Return);  // searches and closes
   };
   ASSERT_EQ(PressOpens(Qt::Key_F5, searchWithEnter), 1);
   EXPECT_EQ(data_.Sor0000.CurrentTagName(), "NAC");

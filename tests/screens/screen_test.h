@@ -45,7 +45,7 @@ inline QPointer<QTimer> OnModal(std::function<void(QWidget*)> script) {
   auto waited = std::make_shared<int>(0);
   QObject::connect(timer, &QTimer::timeout, [=] {
     QWidget* modal = QApplication::activeModalWidget();
-    if (++*waited > 1000) {   // 5 s without a dialog: give up
+    if (++*waited > 1000) {  // 5 s without a dialog: give up
       timer->stop();
       timer->deleteLater();
       ADD_FAILURE() << "no modal dialog opened";

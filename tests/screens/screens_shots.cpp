@@ -28,12 +28,12 @@
 #include "controls/edit_button.h"
 #include "controls/edit_orvet.h"
 #include "controls/locale_settings.h"
+#include "controls/v_edit.h"
 #include "data/data_module.h"
 #include "screens/card_editor.h"
 #include "screens/code_list.h"
 #include "screens/code_list_commands.h"
 #include "screens/search_dialog.h"
-#include "controls/v_edit.h"
 
 namespace {
 
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
   steps.push_back([&] {
     OnModal([&](QWidget* w) {
       auto* search = static_cast<TSorHle*>(w);
-      search->RadioButton4->setChecked(true);   // the longest order text
+      search->RadioButton4->setChecked(true);  // the longest order text
       search->VEdit1->setFocus();
       search->VEdit1->setText("zzzz");
       search->BitBtn1->setEnabled(true);

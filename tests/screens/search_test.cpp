@@ -38,7 +38,7 @@ TEST_F(SearchTest, OpensOnTheNameSearchWithAnEmptyTextAndTheButtonOff) {
       Press(Qt::Key_Escape);
     });
   }
-  EXPECT_EQ(data_.Sor0000.CurrentTagName(), "KAV");   // Esc moves nothing
+  EXPECT_EQ(data_.Sor0000.CurrentTagName(), "KAV");  // Esc moves nothing
 }
 
 // A lower-case beginning of a name finds the first card whose upper-cased
@@ -47,14 +47,13 @@ TEST_F(SearchTest, NameBeginningInLowerCase) {
   const std::string name = Rows("SOR0000.DBF", {"SOR_NAC"})[7][0];
   const QString prefix = QString::fromStdString(name).left(4).toLower();
   Search([&](TSorHle*) {
-    Press(Qt::Key_Return);   // from the option to the text
+    Press(Qt::Key_Return);  // from the option to the text
     EXPECT_EQ(Focused(), "VEdit1");
     Type(prefix);
     Press(Qt::Key_Return);
   });
   EXPECT_EQ(data_.Sor0000.CurrentTagName(), "NAC");
-  EXPECT_TRUE(QString::fromStdString(Current("SOR_NAC")).toUpper().startsWith(prefix.toUpper()))
-      << Current("SOR_NAC");
+  EXPECT_TRUE(QString::fromStdString(Current("SOR_NAC")).toUpper().startsWith(prefix.toUpper())) << Current("SOR_NAC");
   // The first of that beginning in the name order: the grid's row above has a smaller name.
   const int row = window_->DBGrid1->Model().CurrentRow();
   if (row > 0) {
@@ -76,7 +75,7 @@ TEST_F(SearchTest, PriceWithADecimalCommaFindsTheCardOfThatPrice) {
     Press(Qt::Key_Down);
     Press(Qt::Key_Down);
     EXPECT_TRUE(d->RadioButton3->isChecked());
-    Press(Qt::Key_Return);   // the price: a float text from now on
+    Press(Qt::Key_Return);  // the price: a float text from now on
     EXPECT_EQ(d->VEdit1->EditType(), ttFloat);
     Type("12,50");
     Press(Qt::Key_Return);
@@ -116,9 +115,9 @@ TEST_F(SearchTest, BadSearchTexts) {
     const char* what;
     QRadioButton* TSorHle::*option;
     QString typed;
-    bool byClick;                         // "&Hledej" clicked, else Enter
+    bool byClick;  // "&Hledej" clicked, else Enter
     std::vector<std::string> boxes;
-    const char* tag;                      // afterwards; KAV: nothing moved
+    const char* tag;  // afterwards; KAV: nothing moved
   };
   const Case cases[] = {
       {"price of two signs, Enter", &TSorHle::RadioButton3, "1-2", false, {" Chybný formát dat "}, "KAV"},
@@ -141,7 +140,7 @@ TEST_F(SearchTest, BadSearchTexts) {
       QRadioButton* option = d->*c.option;
       option->setFocus();
       option->setChecked(true);
-      Press(Qt::Key_Return);   // the option's type for the text, then to the text
+      Press(Qt::Key_Return);  // the option's type for the text, then to the text
       Type(c.typed);
       if (c.byClick) Click(d->BitBtn1);
       else Press(Qt::Key_Return);
@@ -175,7 +174,7 @@ TEST_F(SearchTest, TheStatusBarShowsTheOrderAndAMissedSearch) {
     QString typed;
     bool found;
     const char* order;
-    std::string card;   // where the grid stands afterwards (empty: not checked)
+    std::string card;  // where the grid stands afterwards (empty: not checked)
   };
   const Case cases[] = {
       {&TSorHle::RadioButton2, QString::fromStdString(cards[3][0]), true, "čísla karty", cards[3][0]},

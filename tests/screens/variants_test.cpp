@@ -2,10 +2,10 @@
 // list limited to the card, and new variants through the variant editor,
 // with the proposed index and the refused ones.
 
-#include <functional>
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <functional>
 
 #include "controls/db_edit_orvet.h"
 #include "controls/edit_orvet.h"
@@ -21,7 +21,7 @@ TEST(NextVariantIndex, HighestNumberPlusOneWithTwoDigits) {
     std::string next;
   };
   std::vector<std::string> ten = {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"};
-  std::vector<std::string> unpadded = {"1", "10", "2", "3", "4", "5", "6", "7", "8", "9"};   // key order
+  std::vector<std::string> unpadded = {"1", "10", "2", "3", "4", "5", "6", "7", "8", "9"};  // key order
   for (const Case& c : {Case{{}, "01"}, Case{{"01"}, "02"}, Case{ten, "11"}, Case{unpadded, "11"},
                         Case{{"03", "A1", " 7"}, "08"}, Case{{"099"}, "100"}}) {
     EXPECT_EQ(NextVariantIndex(c.indexes), c.next);
@@ -119,7 +119,7 @@ TEST_F(VariantsTest, NewVariantGetsTheNextIndexAndItsDefaults) {
       EXPECT_EQ(Focused(), "EditOrvet1");
       Press(Qt::Key_Return);
       Type("12,5");
-      Press(Qt::Key_Return);   // the disabled fields are passed over, on to the note
+      Press(Qt::Key_Return);  // the disabled fields are passed over, on to the note
       EXPECT_EQ(Focused(), "DBEditOrvet6");
       Type("nova.cena");
       Press(Qt::Key_Return);
@@ -152,9 +152,9 @@ TEST_F(VariantsTest, EmptyOrRepeatedIndexIsRefused) {
   struct Case {
     std::string typed, message;
   };
-  for (const Case& c : {Case{"", "Varianta skladové ceny není vyplněna !"},
-                        Case{"   ", "Varianta skladové ceny není vyplněna !"},
-                        Case{existing, "Varianta " + existing + " již u této karty existuje !"}}) {
+  for (const Case& c :
+       {Case{"", "Varianta skladové ceny není vyplněna !"}, Case{"   ", "Varianta skladové ceny není vyplněna !"},
+        Case{existing, "Varianta " + existing + " již u této karty existuje !"}}) {
     SCOPED_TRACE(c.typed);
     ui_.Clear();
     EXPECT_TRUE(RefusedNewVariant([&](QWidget* editor) {
@@ -186,8 +186,12 @@ TEST_F(VariantsTest, BadValuesInTheEditorWriteNothing) {
       {"index 00", "00", "", {notANumber}, {}},
       // A refused price is refused again when "Storno" takes the focus.
       {"price of two signs", "", "1-2", {}, {"'1-2' není platné číslo !", "'1-2' není platné číslo !"}},
-      {"price wider than its column", "", "12345678901", {},
-       {"numeric value too big in field SKL_SNC - 12345678901.00", "numeric value too big in field SKL_SNC - 12345678901.00"}},
+      {"price wider than its column",
+       "",
+       "12345678901",
+       {},
+       {"numeric value too big in field SKL_SNC - 12345678901.00",
+        "numeric value too big in field SKL_SNC - 12345678901.00"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

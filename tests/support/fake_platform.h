@@ -25,9 +25,7 @@ class FakePlatform : public XbPlatform {
   int pausedMillis = 0;
   Clock::time_point now = Clock::now();
 
-  uint64_t FileSystemType(int fd) override {
-    return fileSystemType ? *fileSystemType : XbPlatform::FileSystemType(fd);
-  }
+  uint64_t FileSystemType(int fd) override { return fileSystemType ? *fileSystemType : XbPlatform::FileSystemType(fd); }
   Clock::time_point Now() override { return now; }
   void Pause(int millis) override {
     ++pauses;

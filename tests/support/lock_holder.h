@@ -5,8 +5,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,7 +71,7 @@ class LockHolder : public ChildHolder {
  public:
   LockHolder(const std::string& path, uint64_t offset, uint64_t length, int millis)
       : ChildHolder(path, millis, [offset, length](int fd) {
-          struct flock fl{};
+          struct flock fl {};
           fl.l_type = F_WRLCK;
           fl.l_whence = SEEK_SET;
           fl.l_start = static_cast<off_t>(offset);

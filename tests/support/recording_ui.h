@@ -27,13 +27,13 @@ struct RecordedProgress {
   std::string caption = "Indexace datových souborů";
   std::string description = "Indexace souboru :";
   std::string label;
-  std::vector<std::string> labels;   // every text set on Label1, in turn
-  std::vector<int> positions;        // every gauge position, in turn
-  int shows = 0;                     // calls of Show
+  std::vector<std::string> labels;  // every text set on Label1, in turn
+  std::vector<int> positions;       // every gauge position, in turn
+  int shows = 0;                    // calls of Show
   bool visible = false;
   bool closed = false;
   bool destroyed = false;
-  int progressTotal = 0;             // ProgressTotal when the window went
+  int progressTotal = 0;  // ProgressTotal when the window went
 };
 
 class RecordingProgressView : public ProgressView {
@@ -98,13 +98,13 @@ class RecordingUi : public Ui {
   void Clear() { *this = RecordingUi(); }
 
   std::vector<RecordedMessage> messages;
-  std::deque<bool> confirmAnswers;   // answers to Confirm, first asked first
-  bool defaultConfirm = true;        // when no scripted answer is left
+  std::deque<bool> confirmAnswers;  // answers to Confirm, first asked first
+  bool defaultConfirm = true;       // when no scripted answer is left
   std::vector<std::shared_ptr<RecordedProgress>> progressWindows;
   int processEventsCalls = 0;
   std::function<void()> onProcessEvents;
   std::vector<bool> busyCursor;
   bool quitRequested = false;
-  std::optional<LoginInput> loginInput;   // nullopt: the user pressed "Storno"
+  std::optional<LoginInput> loginInput;  // nullopt: the user pressed "Storno"
   int loginDialogShown = 0;
 };

@@ -41,8 +41,8 @@ TEST(DbftoolCheck, PeerIndexesAreSoundTagByTag) {
       EXPECT_EQ(line.find("note"), std::string::npos) << line;
     }
     EXPECT_NE(LineOf(r.out, "directory").find(std::to_string(tags.size()) + " tags  sound"), std::string::npos);
-    EXPECT_EQ(LineOf(r.out, "verdict"), "verdict: sound - " + std::to_string(tags.size()) +
-                                            (tags.size() == 1 ? " tag" : " tags"));
+    EXPECT_EQ(LineOf(r.out, "verdict"),
+              "verdict: sound - " + std::to_string(tags.size()) + (tags.size() == 1 ? " tag" : " tags"));
   }
 }
 
@@ -50,8 +50,9 @@ TEST(DbftoolCheck, FindsTheIndexWhateverTheCaseOfItsName) {
   TempDir dir;
   std::string table = CopyInto(dir.Path(), PeerFile("EMPTY.DBF"), "empty.dbf");
   std::string index = CopyInto(dir.Path(), PeerFile("EMPTY.CDX"), "Empty.Cdx");
-  for (const std::string& args : {"check " + table, "check " + table + " --index EMPTY.CDX",
-                                  "check " + table + " --index " + dir.File("EMPTY"), "check " + table + " --exclusive"}) {
+  for (const std::string& args :
+       {"check " + table, "check " + table + " --index EMPTY.CDX", "check " + table + " --index " + dir.File("EMPTY"),
+        "check " + table + " --exclusive"}) {
     CommandResult r = Dbftool(args);
     EXPECT_EQ(r.exitCode, 0) << args << "\n" << r.err;
     EXPECT_EQ(LineOf(r.out, "index"), "index " + index + " of table " + table + " (0 records)") << args;
@@ -83,17 +84,18 @@ TEST(DbftoolCheck, DamageShowsInTheTagsLineAndFailsTheCheck) {
     f.write(bytes.data(), static_cast<long>(bytes.size()));
   };
   const Case cases[] = {
-      {"free bytes of a leaf", "NAC",
+      {"free bytes of a leaf",
+       "NAC",
        [&](const std::string& dbf, const std::string& cdx) {
          patch(cdx, nodesOf(dbf, cdx, "NAC").second + 12, std::string("\x07\x00", 2));
        },
        {"    leaf 0x", " says 7 free bytes, has "}},
-      {"a parent entry's key", "KDO",
-       [&](const std::string& dbf, const std::string& cdx) {
-         patch(cdx, nodesOf(dbf, cdx, "KDO").first + 12, "\x01");
-       },
+      {"a parent entry's key",
+       "KDO",
+       [&](const std::string& dbf, const std::string& cdx) { patch(cdx, nodesOf(dbf, cdx, "KDO").first + 12, "\x01"); },
        {" differs from the last key of its child "}},
-      {"a record changed without its index", "KDO",
+      {"a record changed without its index",
+       "KDO",
        [](const std::string& dbf, const std::string&) {
          XbDbfFile t;
          t.Open(dbf, XbDbfFile::Options{});
@@ -263,8 +265,8 @@ TEST(DbftoolReindex, AWrongExpressionBuildsNothing) {
   };
   const Case cases[] = {
       {"KAV SOR_XXX", "dbftool: There is no function for SOR_XXX\n"},  // unknown field
-      {"KAV SOR_KAV --for 'SOR_OLD .AND.'", ""},                    // filter cut short
-      {"'' SOR_KAV", "dbftool: Cannot find index tag \n"},          // no tag name
+      {"KAV SOR_KAV --for 'SOR_OLD .AND.'", ""},                       // filter cut short
+      {"'' SOR_KAV", "dbftool: Cannot find index tag \n"},             // no tag name
   };
   for (const Case& c : cases) {
     CommandResult r = Dbftool("reindex " + path + " SOR0000 " + c.args);

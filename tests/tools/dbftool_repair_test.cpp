@@ -7,16 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/lock_holder.h"
 #include "dbftool_run.h"
+#include "support/lock_holder.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
 #include "xbase/cdx/cdx_file.h"
@@ -94,8 +94,8 @@ TEST(DbftoolRepair, RebuildsEveryPeerTagInPlaceFromItsOwnHeader) {
   for (const PeerTag& t : ReadPeerTags("SOR0000")) {
     SCOPED_TRACE(t.name);
     EXPECT_EQ(LineOf(r.out, "tag " + t.name + " "), "tag " + std::string(t.name).append(10 - t.name.size(), ' ') + " " +
-                                                       std::string(7 - std::to_string(t.count).size(), ' ') +
-                                                       std::to_string(t.count) + " keys  rebuilt");
+                                                        std::string(7 - std::to_string(t.count).size(), ' ') +
+                                                        std::to_string(t.count) + " keys  rebuilt");
     EXPECT_NE(after[t.name].substr(0, 4), before[t.name].substr(0, 4)) << "a new root";
     EXPECT_EQ(after[t.name].substr(4), before[t.name].substr(4));
     EXPECT_EQ(WalkForward(*index->FindTag(t.name)), ReadManifest(PeerFile("SOR0000." + t.name + ".txt")));
@@ -113,8 +113,8 @@ TEST(DbftoolRepair, ADriveThatIsFullEndsTheRepairWithItsErrorAndTheTagsAsTheyWer
   std::string cdx = CopyInto(dir.Path(), PeerFile("SOR0000.CDX"), "SOR0000.CDX");
   const std::string before = ReadFile(cdx);
   // ulimit -f counts blocks of 512 bytes in the shell that runs the command.
-  CommandResult r = RunCommand("ulimit -f " + std::to_string(before.size() / 512) + " && " + BinPath("dbftool") +
-                               " repair " + dbf);
+  CommandResult r =
+      RunCommand("ulimit -f " + std::to_string(before.size() / 512) + " && " + BinPath("dbftool") + " repair " + dbf);
   EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
   EXPECT_NE((r.out + r.err).find("Error writing to"), std::string::npos) << r.out << r.err;
   EXPECT_EQ(ReadFile(cdx).size(), before.size());

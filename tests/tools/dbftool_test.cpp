@@ -46,10 +46,21 @@ std::string RecnoColumn(const std::string& tsv) {
 }
 
 TEST(DbftoolDump, PeerTagsWalkInTheirExpectedOrder) {
-  struct Case { const char* table; const char* tag; };
-  for (Case c : {Case{"SOR0000", "KAV"}, {"SOR0000", "NAC"}, {"SOR0000", "KDO"}, {"SOR0000", "KVY"},
-                 {"SOR0000", "PC1"}, {"SOR0000", "DAT"}, {"SOR0000", "OLD"}, {"SOR0000", "KVD"},
-                 {"BIG", "KEY"}, {"BIG", "NUM"}, {"EMPTY", "KEY"}}) {
+  struct Case {
+    const char* table;
+    const char* tag;
+  };
+  for (Case c : {Case{"SOR0000", "KAV"},
+                 {"SOR0000", "NAC"},
+                 {"SOR0000", "KDO"},
+                 {"SOR0000", "KVY"},
+                 {"SOR0000", "PC1"},
+                 {"SOR0000", "DAT"},
+                 {"SOR0000", "OLD"},
+                 {"SOR0000", "KVD"},
+                 {"BIG", "KEY"},
+                 {"BIG", "NUM"},
+                 {"EMPTY", "KEY"}}) {
     SCOPED_TRACE(std::string(c.table) + "." + c.tag);
     CommandResult r = RunCommand(BinPath("dbftool") + " dump " + Peer(std::string(c.table) + ".DBF") + " --tag " +
                                  c.tag + " --recno --deleted --index " + Peer(std::string(c.table) + ".CDX"));
@@ -60,7 +71,11 @@ TEST(DbftoolDump, PeerTagsWalkInTheirExpectedOrder) {
 
 TEST(DbftoolSeek, FindsByPrefixOrExactly) {
   std::string big = Peer("BIG.DBF");
-  struct Case { std::string args; int exitCode; std::string out; };
+  struct Case {
+    std::string args;
+    int exitCode;
+    std::string out;
+  };
   const Case cases[] = {
       {"KEY 0000012345 --exact", 0, "RECNO\tKEY\tNUM\n39577\t0000012345\t-2976\n"},
       {"KEY 000001234 --exact", 1, "not found\n"},
@@ -97,7 +112,10 @@ TEST(Dbftool, MissingOrDamagedFilesGiveOneLineAndFailure) {
   std::string bytes = ReadAll(damaged);
   bytes[0] = 0x02;
   std::ofstream(damaged, std::ios::binary | std::ios::trunc) << bytes;
-  struct Case { std::string args; std::string message; };
+  struct Case {
+    std::string args;
+    std::string message;
+  };
   const Case cases[] = {
       {"info " + dir.File("NONE.DBF"), "dbftool: Cannot find file " + dir.File("NONE.DBF") + "\n"},
       {"dump " + damaged, "dbftool: Table Header for " + damaged + " is invalid\n"},
@@ -123,7 +141,10 @@ TEST(DbftoolEdit, SetAndAppendThroughTheTableObject) {
   EXPECT_EQ(RunCommand(tool + " dump " + table).out,
             "SOR_KAV\tSOR_NAC\tSOR_PC1\tSOR_DAT\n000123\tŠroub M8\t13.00\t2026-12-10\n");
 
-  struct Case { std::string args; std::string message; };
+  struct Case {
+    std::string args;
+    std::string message;
+  };
   const Case failures[] = {
       {"set " + table + " --recno 1 SOR_XXX=1", "dbftool: Field 'SOR_XXX' not found\n"},
       {"set " + table + " --recno 1 SOR_PC1=123456", "dbftool: numeric value too big in field SOR_PC1 - 123456.00\n"},

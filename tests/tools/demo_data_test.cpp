@@ -20,8 +20,8 @@
 #include "xbase/cdx/expression_key_source.h"
 #include "xbase/codepage.h"
 #include "xbase/dbf_file.h"
-#include "xbase/file_names.h"
 #include "xbase/field_codec.h"
+#include "xbase/file_names.h"
 
 namespace {
 
@@ -48,12 +48,10 @@ std::vector<std::string> FieldsOf(const std::string& file) {
 // takes every width from the file it opens, so these stay the demo's own.
 void ExpectShopsFields(const std::string& file, const std::string& shopsFile) {
   static const std::map<std::string, std::string> kDemoNumbers = {
-      {"SOR_DAN N 5.2", "SOR_DAN N 5.1"},   {"SKL_KUR N 10.4", "SKL_KUR N 8.3"},
-      {"DEN_HPC N 14.2", "DEN_HPC N 12.2"}, {"DEN_HNC N 14.2", "DEN_HNC N 12.2"},
-      {"DEN_DAN N 5.2", "DEN_DAN N 5.1"},   {"DEN_ZAS N 10.2", "DEN_ZAS N 10.3"},
-      {"PRH_ZNC N 14.2", "PRH_ZNC N 12.2"}, {"PRH_ZPC N 14.2", "PRH_ZPC N 12.2"},
-      {"PRP_KUS N 10.2", "PRP_KUS N 10.3"}, {"PRP_ZNC N 14.2", "PRP_ZNC N 12.2"},
-      {"PRP_ZPC N 14.2", "PRP_ZPC N 12.2"}, {"PRP_DPH N 5.2", "PRP_DPH N 5.1"},
+      {"SOR_DAN N 5.2", "SOR_DAN N 5.1"},   {"SKL_KUR N 10.4", "SKL_KUR N 8.3"},  {"DEN_HPC N 14.2", "DEN_HPC N 12.2"},
+      {"DEN_HNC N 14.2", "DEN_HNC N 12.2"}, {"DEN_DAN N 5.2", "DEN_DAN N 5.1"},   {"DEN_ZAS N 10.2", "DEN_ZAS N 10.3"},
+      {"PRH_ZNC N 14.2", "PRH_ZNC N 12.2"}, {"PRH_ZPC N 14.2", "PRH_ZPC N 12.2"}, {"PRP_KUS N 10.2", "PRP_KUS N 10.3"},
+      {"PRP_ZNC N 14.2", "PRP_ZNC N 12.2"}, {"PRP_ZPC N 14.2", "PRP_ZPC N 12.2"}, {"PRP_DPH N 5.2", "PRP_DPH N 5.1"},
   };
   std::vector<std::string> expected = FieldsOf(PeerFile("chain/" + shopsFile));
   ASSERT_FALSE(expected.empty()) << shopsFile;

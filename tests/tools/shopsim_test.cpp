@@ -3,9 +3,8 @@
 // lock offsets, and each kind of loss the checker is there for is found when
 // it is made by hand.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -25,7 +24,8 @@ class ShopSimTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(Sim("make '" + Chain() + "' --cards 40 --stores 1").exitCode, 0);
-    CommandResult day = Sim("run '" + Store() + "' 0001 --log '" + Log() + "' --seed 7 --ops 300 --pause-ms 0 --hold-ms 1");
+    CommandResult day =
+        Sim("run '" + Store() + "' 0001 --log '" + Log() + "' --seed 7 --ops 300 --pause-ms 0 --hold-ms 1");
     ASSERT_EQ(day.exitCode, 0) << day.err;
   }
   CommandResult Sim(const std::string& args) { return RunCommand(BinPath("tamorix-shopsim") + " " + args); }
@@ -73,17 +73,21 @@ TEST_F(ShopSimTest, AQuietDayChecksCleanAndEachLossIsFound) {
   // The store's card index file carries the shops' own tags beside KAV.
   CommandResult tags = Tool("check '" + Store() + "Sor0001.dbf'");
   EXPECT_EQ(tags.exitCode, 0) << tags.out;
-  for (const char* tag : {"tag EAN", "tag KAV", "tag NAC"}) EXPECT_NE(tags.out.find(tag), std::string::npos) << tags.out;
+  for (const char* tag : {"tag EAN", "tag KAV", "tag NAC"})
+    EXPECT_NE(tags.out.find(tag), std::string::npos) << tags.out;
   // The day renamed cards, and found each again by its new name.
   EXPECT_FALSE(Lines("R").empty());
   EXPECT_TRUE(Lines("F").empty());
 
   // The same journal row twice.
   ASSERT_EQ(Tool("append '" + den + "' DEN_DOK=" + sale[0] + " DEN_KAV=" + sale[1] + " DEN_IND=" + sale[2] +
-                 " DEN_KUS=" + sale[3] + " DEN_ZAS=" + sale[5] + " DEN_RAD=999999 DEN_REF=SM").exitCode, 0);
+                 " DEN_KUS=" + sale[3] + " DEN_ZAS=" + sale[5] + " DEN_RAD=999999 DEN_REF=SM")
+                .exitCode,
+            0);
   CommandResult doubled = Check();
   EXPECT_EQ(doubled.exitCode, 1);
-  EXPECT_NE(doubled.err.find("journal row " + sale[0] + " is in the journal 2 times"), std::string::npos) << doubled.err;
+  EXPECT_NE(doubled.err.find("journal row " + sale[0] + " is in the journal 2 times"), std::string::npos)
+      << doubled.err;
   EXPECT_NE(doubled.err.find("is not the last row number"), std::string::npos) << doubled.err;
 }
 
@@ -141,11 +145,12 @@ TEST_F(ShopSimTest, ALostRenameOrADamagedIndexIsFound) {
   ASSERT_EQ(Tool("set " + sor + " --tag KAV --key " + kav + " 'SOR_NAC=" + older + "'").exitCode, 0);
   CommandResult lost = Check();
   EXPECT_EQ(lost.exitCode, 1);
-  EXPECT_NE(lost.err.find("card " + kav + " lost a rename: SOR_NAC is " + older + ", the shop's last name for it is " +
-                          name),
-            std::string::npos)
+  EXPECT_NE(
+      lost.err.find("card " + kav + " lost a rename: SOR_NAC is " + older + ", the shop's last name for it is " + name),
+      std::string::npos)
       << lost.err;
-  ASSERT_EQ(Tool("set " + sor + " --tag KAV --key " + kav + " 'SOR_NAC=" + name + "' SOR_EAN=2999999999999").exitCode, 0);
+  ASSERT_EQ(Tool("set " + sor + " --tag KAV --key " + kav + " 'SOR_NAC=" + name + "' SOR_EAN=2999999999999").exitCode,
+            0);
   EXPECT_NE(Check().err.find("card " + kav + " lost a rename: SOR_EAN is 2999999999999"), std::string::npos);
   ASSERT_EQ(Tool("set " + sor + " --tag KAV --key " + kav + " SOR_EAN=8590000000000").exitCode, 0);
   ASSERT_EQ(Check().exitCode, 0);

@@ -18,7 +18,10 @@ TEST(Codepage, EveryByteRoundTripsAndLowBytesStay) {
 
 TEST(Codepage, CzechLettersHaveTheirOemCodes) {
   const Codepage& cp = Codepage::Instance();
-  struct Case { const char* utf8; uint8_t oem; };
+  struct Case {
+    const char* utf8;
+    uint8_t oem;
+  };
   const Case cases[] = {
       {"č", 0x9F}, {"Č", 0xAC}, {"ř", 0xFD}, {"Ř", 0xFC}, {"š", 0xE7}, {"Š", 0xE6}, {"ž", 0xA7},
       {"Ž", 0xA6}, {"ů", 0x85}, {"ě", 0xD8}, {"ď", 0xD4}, {"ť", 0x9C}, {"ň", 0xE5}, {"á", 0xA0},
@@ -35,5 +38,5 @@ TEST(Codepage, UpperCaseGoesThroughAnsi) {
   const Codepage& cp = Codepage::Instance();
   EXPECT_EQ(cp.OemToUtf8(cp.OemUpper(cp.Utf8ToOem("příliš žluťoučký kůň ó"))), "PŘÍLIŠ ŽLUŤOUČKÝ KŮŇ Ó");
   EXPECT_EQ(Codepage::AnsiUpper(std::string("\xDF\xF7")), "\xDF\xF7");  // ß and ÷ have no capital
-  EXPECT_EQ(cp.Utf8ToAnsi("€ ∞"), "\x80 ?");  // a character 1250 lacks becomes '?'
+  EXPECT_EQ(cp.Utf8ToAnsi("€ ∞"), "\x80 ?");                            // a character 1250 lacks becomes '?'
 }

@@ -192,14 +192,25 @@ TEST_F(DbfFileTest, LogicalsAndDates) {
   Open(t);
   t.BlankRecord();
   const XbField& skl = t.FieldByName("SOR_SKL");
-  struct Stored { const char* text; bool value; };
+  struct Stored {
+    const char* text;
+    bool value;
+  };
   for (Stored s : {Stored{"J", true}, {"y", true}, {"T", true}, {"?", false}, {" ", false}, {"F", false}}) {
     t.PutText(skl, s.text);
     EXPECT_EQ(t.GetLogical(skl), s.value) << s.text;
   }
-  struct Typed { const char* text; bool ok; bool value; };
-  for (Typed s : {Typed{"", true, false}, {"j", true, true}, {"n", true, false}, {"2", true, true},
-                  {"0", true, false}, {"x", false, false}}) {
+  struct Typed {
+    const char* text;
+    bool ok;
+    bool value;
+  };
+  for (Typed s : {Typed{"", true, false},
+                  {"j", true, true},
+                  {"n", true, false},
+                  {"2", true, true},
+                  {"0", true, false},
+                  {"x", false, false}}) {
     if (!s.ok) {
       ExpectDbfError([&] { t.PutLogicalText(skl, s.text); }, "Invalid Logical value for field SOR_SKL");
       continue;
@@ -251,7 +262,11 @@ TEST_F(DbfFileTest, DeleteAndRecallWriteTheFlag) {
 
 TEST_F(DbfFileTest, DamagedFilesFailWithTheirMessage) {
   std::string good = ReadAll(path_);
-  struct Case { const char* what; std::string bytes; const char* message; };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* message;
+  };
   std::string badVersion = good;
   badVersion[0] = 0x02;
   std::string longHeader = good;  // header length far beyond the descriptor area on disk
@@ -327,10 +342,14 @@ TEST_F(DbfFileTest, ShareModesFollowTheFileSystem) {
   auto otherCanFlock = [&](int operation) {
     return ChildHolder::Succeeds(path_, [operation](int fd) { return ::flock(fd, operation | LOCK_NB) == 0; });
   };
-  struct Case { const char* what; uint64_t type; bool network; };
+  struct Case {
+    const char* what;
+    uint64_t type;
+    bool network;
+  };
   const Case cases[] = {
-      {"ext4", 0xEF53, false}, {"tmpfs", 0x01021994, false}, {"NFS", 0x6969, true},
-      {"CIFS", 0xFF534D42, true}, {"SMB2", 0xFE534D42, true}, {"SMB", 0x517B, true}, {"FUSE", 0x65735546, true},
+      {"ext4", 0xEF53, false},    {"tmpfs", 0x01021994, false}, {"NFS", 0x6969, true},      {"CIFS", 0xFF534D42, true},
+      {"SMB2", 0xFE534D42, true}, {"SMB", 0x517B, true},        {"FUSE", 0x65735546, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -28,8 +28,12 @@ void ExpectError(Fn fn, const std::string& message) {
 class TableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CreateTable(dir_.File("Sor0000.DBF"), {{"SOR_KAV", 'C', 6}, {"SOR_NAC", 'C', 30}, {"SOR_PC1", 'N', 12, 2},
-                                            {"SOR_MIN", 'N', 8, 0}, {"SOR_SKL", 'L', 1}, {"SOR_DAT", 'D', 8}});
+    CreateTable(dir_.File("Sor0000.DBF"), {{"SOR_KAV", 'C', 6},
+                                           {"SOR_NAC", 'C', 30},
+                                           {"SOR_PC1", 'N', 12, 2},
+                                           {"SOR_MIN", 'N', 8, 0},
+                                           {"SOR_SKL", 'L', 1},
+                                           {"SOR_DAT", 'D', 8}});
     TDbfTable t;
     Bind(t);
     t.Open();
@@ -79,11 +83,16 @@ TEST_F(TableTest, HoldsTellsWhetherAWriteWouldChangeTheBytes) {
     bool holds;
   };
   const Case cases[] = {
-      {"SOR_KAV", std::string("000001"), true}, {"SOR_KAV", std::string("000002"), false},
-      {"SOR_NAC", std::string(""), true},       {"SOR_NAC", TValue(), true},
-      {"SOR_NAC", std::string("Čaj"), false},   {"SOR_PC1", 0.0, true},
-      {"SOR_PC1", 0.001, true},                 {"SOR_PC1", 0.005, false},
-      {"SOR_MIN", int64_t{1}, true},            {"SOR_MIN", int64_t{2}, false},
+      {"SOR_KAV", std::string("000001"), true},
+      {"SOR_KAV", std::string("000002"), false},
+      {"SOR_NAC", std::string(""), true},
+      {"SOR_NAC", TValue(), true},
+      {"SOR_NAC", std::string("Čaj"), false},
+      {"SOR_PC1", 0.0, true},
+      {"SOR_PC1", 0.001, true},
+      {"SOR_PC1", 0.005, false},
+      {"SOR_MIN", int64_t{1}, true},
+      {"SOR_MIN", int64_t{2}, false},
       {"SOR_MIN", 1e20, false},  // too wide: the write itself fails
   };
   for (const Case& c : cases) EXPECT_EQ(t.FieldByName(c.field).Holds(c.value), c.holds) << c.field;
@@ -124,7 +133,11 @@ TEST_F(TableTest, DirectoryAndNameResolution) {
 }
 
 TEST_F(TableTest, DeclaredFieldsMustMatchTheFile) {
-  struct Case { std::string name; TFieldType type; std::string message; };
+  struct Case {
+    std::string name;
+    TFieldType type;
+    std::string message;
+  };
   const Case cases[] = {
       {"SOR_XXX", TFieldType::String, "Field 'SOR_XXX' not found"},
       {"SOR_PC1", TFieldType::Integer, "Type mismatch for field 'SOR_PC1', expecting: Integer actual: Float"},
@@ -159,8 +172,8 @@ TEST_F(TableTest, FieldValuesAndCodePage) {
   EXPECT_DOUBLE_EQ(t.FieldByName("SOR_PC1").AsFloat(), 12.5);
   EXPECT_EQ(t.FieldByName("SOR_DAT").AsString(), "07.05.2004");
   t.Next();
-  EXPECT_TRUE(t.FieldByName("SOR_NAC").IsNull());      // empty text reads as null
-  EXPECT_FALSE(t.FieldByName("SOR_PC1").IsNull());     // numbers never do
+  EXPECT_TRUE(t.FieldByName("SOR_NAC").IsNull());   // empty text reads as null
+  EXPECT_FALSE(t.FieldByName("SOR_PC1").IsNull());  // numbers never do
   EXPECT_FALSE(t.FieldByName("SOR_SKL").IsNull());
   EXPECT_TRUE(t.FieldByName("SOR_DAT").IsNull());
   // Whole numbers round halves to the even neighbour.
@@ -279,7 +292,7 @@ TEST_F(TableTest, FailedPostKeepsTheValuesEntered) {
   t.Open();
   t.Append();
   t.FieldByName("SOR_KAV").SetAsString("999999");
-  FakePlatform platform;  // the append lock's retries run at once
+  FakePlatform platform;                                          // the append lock's retries run at once
   LockHolder other(dir_.File("Sor0000.DBF"), 1000000000, 1, -1);  // the append lock
   ASSERT_TRUE(other.Locked());
   EXPECT_THROW(t.Post(), EDbfError);
@@ -327,7 +340,9 @@ TEST_F(TableTest, CalculatedFieldsRunForEveryFetchedRecord) {
   Bind(t);
   t.AddField("SOR_MIN", TFieldType::Integer);
   TField& twice = t.AddField("SOR_TWO", TFieldType::Float, 0, TFieldKind::Calculated);
-  t.OnCalcFields = [&](TDbfTable& table) { twice.SetAsFloat(static_cast<double>(table.FieldByName("SOR_MIN").AsInteger()) * 2.0); };
+  t.OnCalcFields = [&](TDbfTable& table) {
+    twice.SetAsFloat(static_cast<double>(table.FieldByName("SOR_MIN").AsInteger()) * 2.0);
+  };
   t.Open();
   std::vector<double> values;
   for (t.First(); !t.Eof(); t.Next()) values.push_back(twice.AsFloat());
@@ -349,10 +364,15 @@ TEST_F(TableTest, LocateWithoutATagScansTheTable) {
   t.SetRecNo(4);
   t.Delete();  // hidden: the scan passes it
   t.SetRecNo(2);
-  struct Case { std::string names; std::vector<TValue> values; int options; long found; };
+  struct Case {
+    std::string names;
+    std::vector<TValue> values;
+    int options;
+    long found;
+  };
   const Case cases[] = {
       {"SOR_NAC", {std::string("Kladivo Žluté   ")}, 0, 9},  // trailing blanks do not matter
-      {"SOR_NAC", {std::string("KLADIVO ŽLUTÉ")}, 0, 0},      // letter case does
+      {"SOR_NAC", {std::string("KLADIVO ŽLUTÉ")}, 0, 0},     // letter case does
       {"SOR_NAC", {std::string("kladivo žluté")}, TDbfTable::loCaseInsensitive, 9},
       {"SOR_NAC", {std::string("Kladivo")}, TDbfTable::loPartialKey, 9},
       {"SOR_KAV;SOR_MIN", {std::string("000007"), int64_t{7}}, 0, 7},

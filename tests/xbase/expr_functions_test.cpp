@@ -35,6 +35,7 @@ class ExprFunctions : public ::testing::Test {
 };
 
 TEST_F(ExprFunctions, KeyBuilding) {
+  // clang-format off
   Check({
       {"DTOS(SOR_DAT)", "C:20040301"},         {"DTOS({})", "C:        "},
       {"DTOS(2444240)", "C:19800101"},         {"STR(SOR_PC1, 8, 2)", "C:  123.60"},
@@ -57,9 +58,11 @@ TEST_F(ExprFunctions, KeyBuilding) {
       {"DESCEND({1.1.1980}) - {}", "N:2787568"},
       {"DESCEND(SOR_DAT) - DESCEND(SOR_DAT + 1)", "N:1"},
   });
+  // clang-format on
 }
 
 TEST_F(ExprFunctions, Text) {
+  // clang-format off
   Check({
       {"upper('abc')", "C:ABC"},               {"LOWER('AbC')", "C:abc"},
       {"PROPER('hELLO wORLD')", "C:Hello World"},
@@ -78,9 +81,11 @@ TEST_F(ExprFunctions, Text) {
       {"UPPER ('x')", "C:X"},                  {"SUBS(SOR_KAV, 4)", "C:123"},
       {"STRZ(7, 3)", "C:007"},
   });
+  // clang-format on
 }
 
 TEST_F(ExprFunctions, Numbers) {
+  // clang-format off
   Check({
       {"ABS(-2.5)", "N:2.5"},                  {"INT(-2.7)", "N:-2"},
       {"CEILING(2.1)", "N:3"},                 {"FLOOR(-2.1)", "N:-3"},
@@ -97,20 +102,24 @@ TEST_F(ExprFunctions, Numbers) {
       {"VAL(' -12.5abc')", "N:-12.5"},         {"VAL('abc')", "N:0"},
       {"VAL(SOR_KAV)", "N:123"},
   });
+  // clang-format on
 }
 
 // Numbers no argument should be: bounded, defined results instead of
 // huge allocations or undefined conversions.
 TEST_F(ExprFunctions, AbsurdArgumentsGiveBoundedResults) {
+  // clang-format off
   Check({
       {"DTOS(10^300)", "C:        "},          {"DTOS(SOR_DAT + 10^300)", "C:        "},
       {"DTOS(-1)", "C:        "},              {"LEN(SPACE(10^20))", "N:65535"},
       {"ASC(CHR(0/0))", "N:0"},                {"STR(0/0, 3)", "C:***"},
       {"STR(1/0)", "C:**********"},            {"LEN(PADL('x', -5))", "N:1"},
   });
+  // clang-format on
 }
 
 TEST_F(ExprFunctions, DatesAndComparisons) {
+  // clang-format off
   Check({
       {"CTOD('1.3.2004') = SOR_DAT", "L:T"},   {"CTOD('01/03/04')", "D:20040301"},
       {"CTOD('31.2.2004')", "D:"},             {"CTOD('  .  .    ')", "D:"},
@@ -126,9 +135,11 @@ TEST_F(ExprFunctions, DatesAndComparisons) {
       {"EMPTY(0)", "L:T"},                     {"EMPTY({})", "L:T"},
       {"EMPTY(.F.)", "L:T"},
   });
+  // clang-format on
 }
 
 TEST_F(ExprFunctions, Table) {
+  // clang-format off
   Check({
       {"BOF()", "L:T"},                        {"EOF()", "L:F"},
       {"TYPE('SOR_KAV')", "C:C"},              {"TYPE('SOR_PC1 * 2')", "C:N"},
@@ -137,6 +148,7 @@ TEST_F(ExprFunctions, Table) {
       {"FIELDNO('sor_pc1')", "N:3"},           {"FIELDNO('SOR0000->SOR_DAT')", "N:4"},
       {"FIELDNO('NIC')", "N:0"},
   });
+  // clang-format on
 }
 
 }  // namespace

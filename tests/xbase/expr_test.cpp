@@ -60,11 +60,13 @@ TEST(Expression, UpperFollowsTheTablesTranslation) {
 // joined by + are taken from the record's bytes without evaluating: they
 // must be the keys the evaluation gives, and every other shape is evaluated.
 TEST(Expression, KeysTakenFromTheRecordEqualTheEvaluatedKeys) {
-  const char* const kDirect[] = {"SOR_NAC", "UPPER(SOR_NAC)", "upper( Sor0000.sor_nac )", "SOR0000->SOR_KAV",
-                                 "SOR_KAV+SOR_NAC", "SOR_NAC + SOR_KAV + SOR_NAC"};
-  const char* const kEvaluated[] = {"UPPER(SOR_NAC+SOR_KAV)", "LOWER(SOR_NAC)", "UPPER(TRIM(SOR_NAC))", "SOR_PC1",
-                                    "SOR_KAV-SOR_NAC", "SOR_KAV+TRIM(SOR_NAC)"};
-  const std::string kTexts[] = {Oem("čaj zelený"), Oem("  vnitřní mezery  "), "", Oem("ŽLUŤOUČKÝ kůň"), "abc\x01" "def"};
+  const char* const kDirect[] = {"SOR_NAC",          "UPPER(SOR_NAC)",  "upper( Sor0000.sor_nac )",
+                                 "SOR0000->SOR_KAV", "SOR_KAV+SOR_NAC", "SOR_NAC + SOR_KAV + SOR_NAC"};
+  const char* const kEvaluated[] = {"UPPER(SOR_NAC+SOR_KAV)", "LOWER(SOR_NAC)",       "UPPER(TRIM(SOR_NAC))", "SOR_PC1",
+                                    "SOR_KAV-SOR_NAC",        "SOR_KAV+TRIM(SOR_NAC)"};
+  const std::string kTexts[] = {Oem("čaj zelený"), Oem("  vnitřní mezery  "), "", Oem("ŽLUŤOUČKÝ kůň"),
+                                "abc\x01"
+                                "def"};
   for (bool translate : {true, false}) {
     ExprTable t("SOR0000.DBF", kCards, translate);
     XbKeySourceFactory sources = ExpressionKeySources(t.table);
@@ -110,12 +112,16 @@ TEST(Expression, KeyConversionsOfTheSystemsTags) {
 TEST(Expression, ResultKindAndLengthComeFromABlankRecord) {
   ExprTable t("SOR0000.DBF", kCards);
   t.Put("SOR_NAC", "something long enough");
-  struct Case { const char* text; XbValueKind kind; int length; };
+  struct Case {
+    const char* text;
+    XbValueKind kind;
+    int length;
+  };
   const Case cases[] = {
-      {"SOR_KAV", XbValueKind::Text, 6},        {"UPPER(SOR_NAC)", XbValueKind::Text, 30},
-      {"SOR_PC1", XbValueKind::Number, 8},      {"SOR_DAT", XbValueKind::Date, 8},
-      {"DTOS(SOR_DAT)", XbValueKind::Text, 8},  {"TRIM(SOR_NAC)", XbValueKind::Text, 0},
-      {"SOR_OLD", XbValueKind::Boolean, 1},     {"   ", XbValueKind::Empty, 10},
+      {"SOR_KAV", XbValueKind::Text, 6},       {"UPPER(SOR_NAC)", XbValueKind::Text, 30},
+      {"SOR_PC1", XbValueKind::Number, 8},     {"SOR_DAT", XbValueKind::Date, 8},
+      {"DTOS(SOR_DAT)", XbValueKind::Text, 8}, {"TRIM(SOR_NAC)", XbValueKind::Text, 0},
+      {"SOR_OLD", XbValueKind::Boolean, 1},    {"   ", XbValueKind::Empty, 10},
   };
   for (const Case& c : cases) {
     auto e = XbExpression::Parse(c.text, t.table);
@@ -129,10 +135,13 @@ TEST(Expression, ResultKindAndLengthComeFromABlankRecord) {
 
 TEST(Expression, DateFieldsReadAsTheTableObjectReadsThem) {
   ExprTable t("SOR0000.DBF", kCards);
-  struct Case { const char* stored; const char* dtos; };
+  struct Case {
+    const char* stored;
+    const char* dtos;
+  };
   const Case cases[] = {
-      {"        ", "C:        "}, {"00000000", "C:        "}, {"20040229", "C:20040229"},
-      {"20041301", "C:        "},  // 8 digits that are no date: the empty date
+      {"        ", "C:        "}, {"00000000", "C:        "},
+      {"20040229", "C:20040229"}, {"20041301", "C:        "},  // 8 digits that are no date: the empty date
       {"20030229", "C:        "}, {"1.2.2004", "C:20040201"},  // a short date
   };
   for (const Case& c : cases) {
@@ -143,7 +152,10 @@ TEST(Expression, DateFieldsReadAsTheTableObjectReadsThem) {
 
 TEST(Expression, EveryErrorTextOfTheLanguage) {
   ExprTable t("SOR0000.DBF", kCards);
-  struct Case { const char* text; const char* message; };
+  struct Case {
+    const char* text;
+    const char* message;
+  };
   const Case cases[] = {
       {"SOR_XYZ", "There is no function for SOR_XYZ"},
       {"foo(SOR_KAV)", "There is no function for FOO"},
@@ -209,7 +221,11 @@ TEST(Expression, FieldContentThatIsNoValueFailsTheEvaluation) {
 TEST(Expression, OperatorsBindByTheirLevels) {
   ExprTable t("SOR0000.DBF", kCards);
   t.Put("SOR_KAV", "AB");
-  struct Case { const char* text; const char* value; };
+  struct Case {
+    const char* text;
+    const char* value;
+  };
+  // clang-format off
   const Case cases[] = {
       {"2+3*4", "N:14"},          {"(2+3)*4", "N:20"},        {"2^3^2", "N:64"},
       {"2**3*2", "N:16"},         {"-2^2", "N:4"},            {"10-4-3", "N:3"},
@@ -223,6 +239,7 @@ TEST(Expression, OperatorsBindByTheirLevels) {
       {"1.AND.2", "?"},
       {"TRUE .AND. !FALSE", "L:T"},   {"PI > 3.14 .AND. PI < 3.15", "L:T"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     if (std::string(c.value) == "?") {
       EXPECT_EQ(ErrorOf(t.table, c.text), "A logical value is required but invalid") << c.text;
@@ -236,28 +253,34 @@ TEST(Expression, TextsDatesAndLogicalsUnderTheOperators) {
   ExprTable t("SOR0000.DBF", kCards);
   t.Put("SOR_KAV", "AB");
   t.Put("SOR_DAT", "20040301");
-  struct Case { const char* text; const char* value; };
+  struct Case {
+    const char* text;
+    const char* value;
+  };
   const Case cases[] = {
-      {"SOR_KAV + 'C'", "C:AB    C"},       {"SOR_KAV - 'C'", "C:ABC    "},
-      {"SOR_KAV = 'AB'", "L:T"},            {"SOR_KAV == 'AB'", "L:T"},
-      {"SOR_KAV = 'A*'", "L:T"},            {"SOR_KAV = '?B'", "L:T"},
-      {"SOR_KAV = 'A?C'", "L:F"},           {"SOR_KAV == 'A*'", "L:F"},
-      {"SOR_KAV <> 'A*'", "L:F"},           {"SOR_KAV = 'A'", "L:F"},
-      {"SOR_KAV < 'AC'", "L:T"},            {"'B' > SOR_KAV", "L:T"},
-      {"'AB' $ 'XABY'", "L:T"},             {"SOR_KAV $ 'XABY'", "L:T"},
-      {"'ab' $ 'XABY'", "L:F"},             {"SOR_NAC $ 'XABY'", "L:F"},
-      {"SOR_DAT - 1", "D:20040229"},        {"SOR_DAT + 31", "D:20040401"},
-      {"SOR_DAT - {1.2.2004}", "N:29"},     {"SOR_DAT > {29.2.2004}", "L:T"},
-      {"SOR_DAT = {^2004-03-01}", "L:T"},   {"{} < SOR_DAT", "L:T"},
-      {"SOR_OLD = .F.", "L:T"},             {"SOR_OLD < .T.", "L:T"},
-      {"[x] + \"y\" + 'z'", "C:xyz"},       {"-SOR_PC1", "N:-0"},
+      {"SOR_KAV + 'C'", "C:AB    C"},     {"SOR_KAV - 'C'", "C:ABC    "},
+      {"SOR_KAV = 'AB'", "L:T"},          {"SOR_KAV == 'AB'", "L:T"},
+      {"SOR_KAV = 'A*'", "L:T"},          {"SOR_KAV = '?B'", "L:T"},
+      {"SOR_KAV = 'A?C'", "L:F"},         {"SOR_KAV == 'A*'", "L:F"},
+      {"SOR_KAV <> 'A*'", "L:F"},         {"SOR_KAV = 'A'", "L:F"},
+      {"SOR_KAV < 'AC'", "L:T"},          {"'B' > SOR_KAV", "L:T"},
+      {"'AB' $ 'XABY'", "L:T"},           {"SOR_KAV $ 'XABY'", "L:T"},
+      {"'ab' $ 'XABY'", "L:F"},           {"SOR_NAC $ 'XABY'", "L:F"},
+      {"SOR_DAT - 1", "D:20040229"},      {"SOR_DAT + 31", "D:20040401"},
+      {"SOR_DAT - {1.2.2004}", "N:29"},   {"SOR_DAT > {29.2.2004}", "L:T"},
+      {"SOR_DAT = {^2004-03-01}", "L:T"}, {"{} < SOR_DAT", "L:T"},
+      {"SOR_OLD = .F.", "L:T"},           {"SOR_OLD < .T.", "L:T"},
+      {"[x] + \"y\" + 'z'", "C:xyz"},     {"-SOR_PC1", "N:-0"},
   };
   for (const Case& c : cases) EXPECT_EQ(t.Eval(c.text), c.value) << c.text;
 }
 
 TEST(Expression, FieldListNamesEachFieldOnceFromLeftToRight) {
   ExprTable t("SOR0000.DBF", kCards);
-  struct Case { const char* text; const char* list; };
+  struct Case {
+    const char* text;
+    const char* list;
+  };
   const Case cases[] = {
       {"UPPER(SOR_NAC)", "SOR_NAC;"},
       {"sor0000->sor_pc1 > 0 .and. STR(SOR_PC1) + sor_kav = ''", "SOR_PC1;SOR_KAV;"},

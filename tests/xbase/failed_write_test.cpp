@@ -9,6 +9,7 @@
 // at or past an offset of any file; a system-call filter refuses the header
 // write, which lies before any such limit.
 
+#include <gtest/gtest.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <signal.h>
@@ -17,8 +18,6 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstddef>
@@ -226,28 +225,29 @@ class FailedWrite : public ::testing::Test {
   long Expect(const std::function<void()>& refuse, const std::function<void(TDbfTable&)>& post,
               const std::string& failing, bool liftable) {
     auto report = Child([&](std::ostream& out) {
-      TDbfTable t;
-      OpenWithIndexes(t);
-      before_ = TableBytes(table_);
-      refuse();
-      try {
-        post(t);
-        out << "error: none\n";
-      } catch (const EDbfError& e) {
-        out << "error: " << e.what() << "\n";
-        out << "with cause: " << ErrorWithCauses(e) << "\n";
-      }
-      out << "table as before: " << (TableBytes(table_) == before_) << "\n";
-      out << "records: " << Count() << "\n";
-      out << "append lock free: " << OtherProcessCanLock(table_, kClipLock, 1) << "\n";
-      out << "index locks free: "
-          << (OtherProcessCanLock(kavs_, kClipLock, 1) && OtherProcessCanLock(names_, kClipLock, 1)) << "\n";
-      out << "index problems: " << IndexProblems(table_, {kavs_, names_}) << "\n";
-      if (!liftable) return;
-      LiftFileSizeLimit();
-      t.Post();
-      out << "posted again: " << (t.State() == TDataSetState::Browse) << "\n";
-    }).Report();
+                    TDbfTable t;
+                    OpenWithIndexes(t);
+                    before_ = TableBytes(table_);
+                    refuse();
+                    try {
+                      post(t);
+                      out << "error: none\n";
+                    } catch (const EDbfError& e) {
+                      out << "error: " << e.what() << "\n";
+                      out << "with cause: " << ErrorWithCauses(e) << "\n";
+                    }
+                    out << "table as before: " << (TableBytes(table_) == before_) << "\n";
+                    out << "records: " << Count() << "\n";
+                    out << "append lock free: " << OtherProcessCanLock(table_, kClipLock, 1) << "\n";
+                    out << "index locks free: "
+                        << (OtherProcessCanLock(kavs_, kClipLock, 1) && OtherProcessCanLock(names_, kClipLock, 1))
+                        << "\n";
+                    out << "index problems: " << IndexProblems(table_, {kavs_, names_}) << "\n";
+                    if (!liftable) return;
+                    LiftFileSizeLimit();
+                    t.Post();
+                    out << "posted again: " << (t.State() == TDataSetState::Browse) << "\n";
+                  }).Report();
     EXPECT_EQ(report["unexpected"], "");
     EXPECT_EQ(report["error"], "Error writing to " + failing);
     // The system's reason travels with the error: the file-size limit
@@ -291,14 +291,15 @@ void AppendNamed(TDbfTable& t, int n) {
 TEST_F(FailedWrite, AppendWhoseRecordCannotBeWrittenWhole) {
   // The limit falls inside the new record: part of it reaches the file.
   const uint64_t limit = SizeOf(table_) + 10;
-  EXPECT_EQ(Expect([&] { LimitFileSize(limit); }, [](TDbfTable& t) { AppendNamed(t, 100); }, table_, true),
-            kSeeded);
+  EXPECT_EQ(Expect([&] { LimitFileSize(limit); }, [](TDbfTable& t) { AppendNamed(t, 100); }, table_, true), kSeeded);
   EXPECT_EQ(Count(), kSeeded + 1);
   EXPECT_EQ(NameOf(kSeeded + 1), Name('Z', 100));
 }
 
 TEST_F(FailedWrite, AppendWhoseHeaderCannotBeWritten) {
-  EXPECT_EQ(Expect(RefuseHeaderWrites, [](TDbfTable& t) { AppendNamed(t, 100); }, table_, false), kSeeded);
+  EXPECT_EQ(Expect(
+                RefuseHeaderWrites, [](TDbfTable& t) { AppendNamed(t, 100); }, table_, false),
+            kSeeded);
   EXPECT_EQ(Count(), kSeeded);
 }
 
@@ -336,14 +337,15 @@ TEST_F(FailedWrite, UpdateWhoseRecordCannotBeWrittenWhole) {
 }
 
 TEST_F(FailedWrite, UpdateWhoseHeaderCannotBeWritten) {
-  Expect(RefuseHeaderWrites,
-         [](TDbfTable& t) {
-           t.SetRecNo(5);
-           t.Edit();
-           t.FieldByName("KAV").SetAsString(Kav(500));
-           t.Post();
-         },
-         table_, false);
+  Expect(
+      RefuseHeaderWrites,
+      [](TDbfTable& t) {
+        t.SetRecNo(5);
+        t.Edit();
+        t.FieldByName("KAV").SetAsString(Kav(500));
+        t.Post();
+      },
+      table_, false);
   EXPECT_EQ(NameOf(5), Name('N', 5));
 }
 

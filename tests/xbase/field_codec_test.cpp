@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 TEST(FieldCodec, FormatsFixedPointRoundingHalfAwayFromZero) {
-  struct Case { double value; int decimals; const char* text; };
+  struct Case {
+    double value;
+    int decimals;
+    const char* text;
+  };
+  // clang-format off
   const Case cases[] = {
       {0, 2, "0.00"},        {7, 0, "7"},           {1234.5, 2, "1234.50"}, {2.675, 2, "2.68"},
       {-2.675, 2, "-2.68"},  {0.125, 2, "0.13"},    {-0.001, 2, "0.00"},    {999.995, 2, "1000.00"},
@@ -14,16 +19,22 @@ TEST(FieldCodec, FormatsFixedPointRoundingHalfAwayFromZero) {
       {0.1 + 0.2, 17, "0.30000000000000000"},       {1234567890.1234567, 5, "1234567890.12346"},
       {0.30000000000000004, 1, "0.3"},              {1.0000000000000002, 16, "1.0000000000000000"},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(codec::FormatNumber(c.value, c.decimals), c.text) << c.value;
 }
 
 TEST(FieldCodec, ParsesStoredNumbersAndRejectsGarbage) {
-  struct Case { const char* text; bool ok; double value; };
+  struct Case {
+    const char* text;
+    bool ok;
+    double value;
+  };
   const Case cases[] = {
-      {"", true, 0},          {"      ", true, 0},    {"   -2360.20", true, -2360.2}, {"12", true, 12},
-      {"+5", true, 5},        {" .5", true, 0.5},     {"1e3", true, 1000},           {"20.0 ", true, 20},
-      {"12a", false, 0},      {"*****", false, 0},    {"-", false, 0},               {"1.2.3", false, 0},
-      {"1 2", false, 0},      {".", false, 0},        {"1e", false, 0},
+      {"", true, 0},       {"      ", true, 0}, {"   -2360.20", true, -2360.2},
+      {"12", true, 12},    {"+5", true, 5},     {" .5", true, 0.5},
+      {"1e3", true, 1000}, {"20.0 ", true, 20}, {"12a", false, 0},
+      {"*****", false, 0}, {"-", false, 0},     {"1.2.3", false, 0},
+      {"1 2", false, 0},   {".", false, 0},     {"1e", false, 0},
   };
   for (const Case& c : cases) {
     auto v = codec::ParseNumber(c.text);

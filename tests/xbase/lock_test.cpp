@@ -43,7 +43,12 @@ class LockTest : public ::testing::Test {
 };
 
 TEST_F(LockTest, RegionsOfEachProtocol) {
-  struct Case { TXbLockProtocol protocol; bool index; long recno; XbLockRegion record, append, index_; };
+  struct Case {
+    TXbLockProtocol protocol;
+    bool index;
+    long recno;
+    XbLockRegion record, append, index_;
+  };
   const Case cases[] = {
       {TXbLockProtocol::ClipLock, false, 15, {1000000015, 1}, {1000000000, 1}, {1000000000, 1}},
       {TXbLockProtocol::Default, true, 1, {0x7FFFFFFD, 1}, {0x7FFFFFFE, 1}, {0x7FFFFFFD, 1}},

@@ -76,8 +76,8 @@ TEST_F(OrderedTest, OpeningClosingAndSelecting) {
   t.SetRecNo(3);
   t.SelectTag(" kav ");
   EXPECT_EQ(t.RecNo(), 3);  // the record shown stays, now in tag order
-  EXPECT_EQ(Walk(t), (std::vector<std::string>{"000100000", "000123000", "000123002", "00012301", "000123A01",
-                                               "000200000"}));
+  EXPECT_EQ(Walk(t),
+            (std::vector<std::string>{"000100000", "000123000", "000123002", "00012301", "000123A01", "000200000"}));
   try {
     t.SelectTag("NONE");
     ADD_FAILURE();
@@ -94,7 +94,13 @@ TEST_F(OrderedTest, OpeningClosingAndSelecting) {
 TEST_F(OrderedTest, SeekModes) {
   TDbfTable t;
   OpenWith(t, "KAV");
-  struct Case { const char* what; std::string key; bool exact, near, found; std::string at; bool eof; };
+  struct Case {
+    const char* what;
+    std::string key;
+    bool exact, near, found;
+    std::string at;
+    bool eof;
+  };
   const Case cases[] = {
       {"exact hit", "00012301", true, false, true, "00012301", false},
       {"exact, one character short", "0001230", true, false, false, "000200000", true},
@@ -355,7 +361,6 @@ TEST_F(OrderedTest, TwoProcessesAppendingKeepEveryRecordAndKey) {
   auto file = XbCdxFile::Open(dir_.File("Skl0001.cdx"), dbf, ExpressionKeySources(dbf));
   for (const XbTagReport& r : CheckIndexFile(*file)) EXPECT_TRUE(r.Sound()) << r.tag;
 }
-
 
 // Two programs adding to the same records at once: an edit reads the record
 // under its record lock, so no increment of the other process is written over.

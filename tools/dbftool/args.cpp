@@ -69,4 +69,3 @@ void OpenTable(TDbfTable& table, const Args& a, bool showDeleted) {
   table.SetUseDeleted(showDeleted);
   table.Open();
 }
-

@@ -69,7 +69,8 @@ Finding CheckTable(const fs::path& path) {
 fs::path TableOf(const fs::path& index) {
   std::string stem = Lower(index.stem().string());
   for (const fs::directory_entry& e : fs::directory_iterator(index.parent_path()))
-    if (e.is_regular_file() && Lower(e.path().extension().string()) == ".dbf" && Lower(e.path().stem().string()) == stem)
+    if (e.is_regular_file() && Lower(e.path().extension().string()) == ".dbf" &&
+        Lower(e.path().stem().string()) == stem)
       return e.path();
   return {};
 }

@@ -29,4 +29,3 @@ int Write(const Args& a) {
   std::printf("%ld\n", table.RecNo());
   return 0;
 }
-

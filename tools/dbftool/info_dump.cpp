@@ -37,10 +37,8 @@ std::string DumpValue(const XbDbfFile& file, const XbField& f) {
   std::string_view raw = file.RawField(f);
   switch (f.type) {
     case 'N':
-    case 'F':
-      return std::string(codec::Trim(raw));
-    case 'L':
-      return file.GetLogical(f) ? "T" : "F";
+    case 'F': return std::string(codec::Trim(raw));
+    case 'L': return file.GetLogical(f) ? "T" : "F";
     case 'D': {
       auto d = file.GetDate(f);
       if (!d) return {};
@@ -48,8 +46,7 @@ std::string DumpValue(const XbDbfFile& file, const XbField& f) {
       std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d->year, d->month, d->day);
       return buf;
     }
-    default:
-      return Codepage::Instance().OemToUtf8(codec::TrimRight(raw));
+    default: return Codepage::Instance().OemToUtf8(codec::TrimRight(raw));
   }
 }
 

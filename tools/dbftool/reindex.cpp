@@ -20,9 +20,10 @@ int Reindex(const IndexArgs& a) {
   XbProtocolIndexLocker locker(table);  // the build holds the shops' index lock
   index->SetLocker(&locker);
   long keys = 0;
-  XbCdxTag& tag = index->CreateTag(a.tag, a.expr, a.filter, a.unique, a.descending, [&keys](TXbStatusCode stat1, long stat2, long) {
-    if (stat1 == TXbStatusCode::KeyWritten) keys = stat2;
-  });
+  XbCdxTag& tag =
+      index->CreateTag(a.tag, a.expr, a.filter, a.unique, a.descending, [&keys](TXbStatusCode stat1, long stat2, long) {
+        if (stat1 == TXbStatusCode::KeyWritten) keys = stat2;
+      });
   index->Flush();
   std::printf("tag %s of %s: %ld keys from %ld records (%s%s%s%s)\n", tag.Name().c_str(), index->FileName().c_str(),
               keys, table.RecordCount(), tag.KeyExpression().c_str(),

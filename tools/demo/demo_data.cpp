@@ -24,20 +24,22 @@ namespace {
 
 // Product nouns with their grammatical gender (m, f, n) and adjective stems;
 // a hard stem takes -ý/-á/-é, a soft one (ending in '*') -í for every gender.
-struct Noun { const char* word; char gender; };
+struct Noun {
+  const char* word;
+  char gender;
+};
 const Noun kNouns[] = {
-    {"Šroubovák", 'm'}, {"Kladivo", 'n'},   {"Pilka", 'f'},     {"Vrtačka", 'f'},  {"Metr", 'm'},
-    {"Lopata", 'f'},    {"Kbelík", 'm'},    {"Štětec", 'm'},    {"Váleček", 'm'},  {"Lepidlo", 'n'},
-    {"Žárovka", 'f'},   {"Prodlužka", 'f'}, {"Zámek", 'm'},     {"Řetěz", 'm'},    {"Hadice", 'f'},
-    {"Konev", 'f'},     {"Pilník", 'm'},    {"Dláto", 'n'},     {"Úhelník", 'm'},  {"Vodováha", 'f'},
-    {"Svěrka", 'f'},    {"Hřebík", 'm'},    {"Šroub", 'm'},     {"Matice", 'f'},   {"Podložka", 'f'},
-    {"Hmoždinka", 'f'}, {"Kolečko", 'n'},   {"Trubka", 'f'},    {"Ventil", 'm'},   {"Rýč", 'm'},
+    {"Šroubovák", 'm'}, {"Kladivo", 'n'},   {"Pilka", 'f'},   {"Vrtačka", 'f'}, {"Metr", 'm'},    {"Lopata", 'f'},
+    {"Kbelík", 'm'},    {"Štětec", 'm'},    {"Váleček", 'm'}, {"Lepidlo", 'n'}, {"Žárovka", 'f'}, {"Prodlužka", 'f'},
+    {"Zámek", 'm'},     {"Řetěz", 'm'},     {"Hadice", 'f'},  {"Konev", 'f'},   {"Pilník", 'm'},  {"Dláto", 'n'},
+    {"Úhelník", 'm'},   {"Vodováha", 'f'},  {"Svěrka", 'f'},  {"Hřebík", 'm'},  {"Šroub", 'm'},   {"Matice", 'f'},
+    {"Podložka", 'f'},  {"Hmoždinka", 'f'}, {"Kolečko", 'n'}, {"Trubka", 'f'},  {"Ventil", 'm'},  {"Rýč", 'm'},
 };
 const char* const kAdjectives[] = {
-    "křížov",  "ploch",   "zámečnick", "kombinovan", "ruč*",   "akumulátorov", "svinovac*", "ocelov",
-    "hliníkov", "pozinkovan", "plastov", "zahrad*", "malířsk", "úsporn", "žlut", "červen", "modr",
-    "čern",    "těžk",    "lehk",      "dlouh",      "krátk",  "univerzál*",   "profesionál*", "dětsk",
-    "měděn",   "nerezov", "šed",
+    "křížov", "ploch",      "zámečnick",    "kombinovan", "ruč*",    "akumulátorov", "svinovac*",
+    "ocelov", "hliníkov",   "pozinkovan",   "plastov",    "zahrad*", "malířsk",      "úsporn",
+    "žlut",   "červen",     "modr",         "čern",       "těžk",    "lehk",         "dlouh",
+    "krátk",  "univerzál*", "profesionál*", "dětsk",      "měděn",   "nerezov",      "šed",
 };
 
 std::string Agree(const char* stem, char gender) {
@@ -48,17 +50,23 @@ std::string Agree(const char* stem, char gender) {
   }
   return s + (gender == 'm' ? "ý" : gender == 'f' ? "á" : "é");
 }
-const char* const kSizes[] = {"", " 3 mm", " 5 mm", " 8 mm", " 10 mm", " 1/2\"", " 250 g", " 500 g",
-                              " 1 kg", " 2 m",  " 5 m",  " 10 m", " M6",  " M8",   " 1 l",   " 5 l"};
+const char* const kSizes[] = {"",      " 3 mm", " 5 mm", " 8 mm", " 10 mm", " 1/2\"", " 250 g", " 500 g",
+                              " 1 kg", " 2 m",  " 5 m",  " 10 m", " M6",    " M8",    " 1 l",   " 5 l"};
 
-struct Code { const char* code; const char* name; };
-const Code kGroups[] = {{"NAR", "Nářadí ruční"}, {"ELE", "Elektronářadí"}, {"ZAH", "Zahrada"},
-                        {"SPO", "Spojovací materiál"}, {"BAR", "Barvy a laky"}, {"INS", "Instalace"}};
+struct Code {
+  const char* code;
+  const char* name;
+};
+const Code kGroups[] = {{"NAR", "Nářadí ruční"},       {"ELE", "Elektronářadí"}, {"ZAH", "Zahrada"},
+                        {"SPO", "Spojovací materiál"}, {"BAR", "Barvy a laky"},  {"INS", "Instalace"}};
 const Code kKinds[] = {{"ZBO", "Zboží"}, {"SLU", "Služba"}, {"OBA", "Obaly"}};
 const Code kSubgroups[] = {{"001", "Šroubováky"}, {"002", "Kladiva"}, {"003", "Pily"},
                            {"004", "Vrtáky"},     {"005", "Měřidla"}, {"006", "Ostatní"}};
-const Code kMakers[] = {{"TOR", "Toriva s.r.o."}, {"KLM", "Klemata a.s."}, {"BRN", "Brněnské železárny"},
-                        {"OST", "Ostravské nářadí"}, {"ZLI", "Zlínská plasty"}};
+const Code kMakers[] = {{"TOR", "Toriva s.r.o."},
+                        {"KLM", "Klemata a.s."},
+                        {"BRN", "Brněnské železárny"},
+                        {"OST", "Ostravské nářadí"},
+                        {"ZLI", "Zlínská plasty"}};
 const Code kUnits[] = {{"ks", "kus"}, {"kg", "kilogram"}, {"m", "metr"}, {"l", "litr"}, {"bl", "balení"}};
 
 std::string Oem(const std::string& utf8) { return Codepage::Instance().Utf8ToOem(utf8); }
@@ -162,29 +170,48 @@ void WriteCodeLists(const fs::path& data) {
   DemoTable groups(data / "SSK0000.DBF", TableLayoutOf("SortiSkup"));
   int order = 1;
   for (const Code& c : kGroups)
-    groups.New().Text("SSK_SKU", c.code).Text("SSK_NAC", c.name).Number("SSK_POR", order++).Number("SSK_PRO", 2.5).Add();
+    groups.New()
+        .Text("SSK_SKU", c.code)
+        .Text("SSK_NAC", c.name)
+        .Number("SSK_POR", order++)
+        .Number("SSK_PRO", 2.5)
+        .Add();
   DemoTable kinds(data / "SDR0000.DBF", TableLayoutOf("SortiDruh"));
   order = 1;
-  for (const Code& c : kKinds) kinds.New().Text("SDR_SKU", c.code).Text("SDR_NAC", c.name).Number("SDR_POR", order++).Add();
+  for (const Code& c : kKinds)
+    kinds.New().Text("SDR_SKU", c.code).Text("SDR_NAC", c.name).Number("SDR_POR", order++).Add();
   DemoTable subgroups(data / "SPK0000.DBF", TableLayoutOf("SortiPodSkp"));
   order = 1;
   for (const Code& c : kSubgroups)
     subgroups.New().Text("SPK_SKU", c.code).Text("SPK_NAC", c.name).Number("SPK_POR", order++).Add();
   DemoTable makers(data / "SVR0000.DBF", TableLayoutOf("SortiVyrobce"));
   order = 1;
-  for (const Code& c : kMakers) makers.New().Text("SVR_CIS", c.code).Text("SVR_NAC", c.name).Number("SVR_POR", order++).Add();
+  for (const Code& c : kMakers)
+    makers.New().Text("SVR_CIS", c.code).Text("SVR_NAC", c.name).Number("SVR_POR", order++).Add();
   DemoTable units(data / "MJE0000.DBF", TableLayoutOf("MjeJed"));
   for (const Code& c : kUnits) units.New().Text("MJE_TYP", c.code).Text("MJE_NAC", c.name).Add();
 }
 
 void WriteUsers(const fs::path& data) {
   DemoTable users(data / "USR0000.DBF", TableLayoutOf("Uzivatele"));
-  users.New().Text("USR_KOD", "001").Text("USR_LNA", "ADMIN").Text("USR_PSW", "ADMIN").Text("USR_INI", "AD")
-      .Text("USR_GRP", "ADM").Text("USR_NAC", "Správce systému").Add();
+  users.New()
+      .Text("USR_KOD", "001")
+      .Text("USR_LNA", "ADMIN")
+      .Text("USR_PSW", "ADMIN")
+      .Text("USR_INI", "AD")
+      .Text("USR_GRP", "ADM")
+      .Text("USR_NAC", "Správce systému")
+      .Add();
   std::string login = DemoLoginName();
   if (!login.empty() && login != "ADMIN")
-    users.New().Text("USR_KOD", "002").Text("USR_LNA", login).Text("USR_PSW", "").Text("USR_INI", login.substr(0, 2))
-        .Text("USR_GRP", "PRO").Text("USR_NAC", "Novák, Jan").Add();
+    users.New()
+        .Text("USR_KOD", "002")
+        .Text("USR_LNA", login)
+        .Text("USR_PSW", "")
+        .Text("USR_INI", login.substr(0, 2))
+        .Text("USR_GRP", "PRO")
+        .Text("USR_NAC", "Novák, Jan")
+        .Add();
   DemoTable rules(data / "URS0000.DBF", TableLayoutOf("UziPrava"));
   for (const char* user : {"001", "002"})
     for (const char* task : {"SOR", "SKL", "PRE", "IMP"})
@@ -197,25 +224,49 @@ void WriteMaster(const fs::path& data, const std::vector<Card>& cards, int store
   DemoTable skl(data / "SKL0000.DBF", TableLayoutOf("Skl0000"));
   DemoTable cep(data / "CEP0000.DBF", TableLayoutOf("Cep0000"));
   for (const Card& c : cards) {
-    sor.New().Text("SOR_KAV", c.kav).Text("SOR_NAC", c.name).Number("SOR_DAN", c.vat).Logical("SOR_SKL", true)
-        .Logical("SOR_OLD", rng() % 50 == 0).Text("SOR_SKU", c.group).Text("SOR_VYR", c.maker).Text("SOR_MJE", c.unit)
-        .Number("SOR_HMO", c.weight).Number("SOR_OBJ", c.volume).Number("SOR_BAL", c.package).Text("SOR_DRU", c.kind)
-        .Text("SOR_PSK", c.subgroup).Text("SOR_EAN", c.ean).Number("SOR_MIN", c.minimum)
-        .Number("SOR_SLE", c.discount).Text("SOR_KDO", c.supplierCode).Text("SOR_KVY", c.makerCode)
-        .Logical("SOR_KOM", false).Number("SOR_OTV", c.package);
+    sor.New()
+        .Text("SOR_KAV", c.kav)
+        .Text("SOR_NAC", c.name)
+        .Number("SOR_DAN", c.vat)
+        .Logical("SOR_SKL", true)
+        .Logical("SOR_OLD", rng() % 50 == 0)
+        .Text("SOR_SKU", c.group)
+        .Text("SOR_VYR", c.maker)
+        .Text("SOR_MJE", c.unit)
+        .Number("SOR_HMO", c.weight)
+        .Number("SOR_OBJ", c.volume)
+        .Number("SOR_BAL", c.package)
+        .Text("SOR_DRU", c.kind)
+        .Text("SOR_PSK", c.subgroup)
+        .Text("SOR_EAN", c.ean)
+        .Number("SOR_MIN", c.minimum)
+        .Number("SOR_SLE", c.discount)
+        .Text("SOR_KDO", c.supplierCode)
+        .Text("SOR_KVY", c.makerCode)
+        .Logical("SOR_KOM", false)
+        .Number("SOR_OTV", c.package);
     for (int k = 0; k < 5; ++k) sor.Number(("SOR_PC" + std::to_string(k + 1)).c_str(), c.prices[k]);
     for (int s = 1; s <= stores; ++s) sor.Number(("SOR_S" + Pad(s, 2)).c_str(), static_cast<int>(rng() % 40));
     sor.Add();
     for (int v = 0; v < c.variants; ++v) {
-      skl.New().Text("SKL_KAV", c.kav).Text("SKL_IND", Pad(v, 3)).Number("SKL_SNC", c.purchase * (1 + 0.05 * v))
-          .Number("SKL_POC", static_cast<int>(rng() % 30)).Text("SKL_MEN", "CZK").Number("SKL_KUR", 1)
+      skl.New()
+          .Text("SKL_KAV", c.kav)
+          .Text("SKL_IND", Pad(v, 3))
+          .Number("SKL_SNC", c.purchase * (1 + 0.05 * v))
+          .Number("SKL_POC", static_cast<int>(rng() % 30))
+          .Text("SKL_MEN", "CZK")
+          .Number("SKL_KUR", 1)
           .Text("SKL_POZ", v == 0 ? "" : "Varianta " + std::to_string(v + 1));
       for (int s = 1; s <= stores; ++s) skl.Number(("SKL_S" + Pad(s, 2)).c_str(), static_cast<int>(rng() % 20));
       skl.Add();
     }
     if (rng() % 10 == 0)
-      cep.New().Text("CEP_SKU", c.group).Text("CEP_KAV", c.kav).Text("CEP_NAC", c.name)
-          .Number("CEP_PC1", c.prices[0] * 0.9).Add();
+      cep.New()
+          .Text("CEP_SKU", c.group)
+          .Text("CEP_KAV", c.kav)
+          .Text("CEP_NAC", c.name)
+          .Number("CEP_PC1", c.prices[0] * 0.9)
+          .Add();
   }
   for (DemoTable* t : {&sor, &skl, &cep}) t->WriteIndex(data);
 }
@@ -239,11 +290,12 @@ void WriteStore(const fs::path& dir, const std::string& code, const std::vector<
   XbDate newYear{today.year, 1, 2};
   int journalRow = 0;
   for (const Card& c : cards) {
-    if (rng() % 10 == 0) continue;  // not yet in this store: the transfer will create it
+    if (rng() % 10 == 0) continue;                           // not yet in this store: the transfer will create it
     unsigned priceCase = static_cast<unsigned>(rng() % 40);  // 0, 1: all prices raised; 2: price 3 alone
     double prices[5];
     for (int k = 0; k < 5; ++k) prices[k] = c.prices[k];
-    if (priceCase < 2) for (double& p : prices) p += 10;
+    if (priceCase < 2)
+      for (double& p : prices) p += 10;
     if (priceCase == 2) prices[2] = std::round(prices[2] * 1.1 * 100) / 100;
     int cardStock = 0;
     for (int v = 0; v < c.variants; ++v) {
@@ -257,22 +309,51 @@ void WriteStore(const fs::path& dir, const std::string& code, const std::vector<
         XbDate when = XbDate::FromJulian(newYear.ToJulian() + static_cast<long>(rng() % 300));
         if (when > today) when = today;
         const int rad = ++journalRow;
-        den.New().Number("DEN_RAD", rad).Date("DEN_DAT", when).Text("DEN_KDY", receipt ? "08:15" : "15:40")
-            .Text("DEN_DOK", (receipt ? "PR" : "VY") + Pad(rad, 8)).Text("DEN_KAV", c.kav)
-            .Text("DEN_IND", Pad(v, 3)).Text("DEN_OPE", receipt ? "001" : "002").Number("DEN_KUS", kus)
-            .Number("DEN_HPC", kus * c.prices[0]).Number("DEN_HNC", kus * c.purchase).Number("DEN_DAN", c.vat)
-            .Number("DEN_ZAS", stock).Text("DEN_REF", "AD").Add();
+        den.New()
+            .Number("DEN_RAD", rad)
+            .Date("DEN_DAT", when)
+            .Text("DEN_KDY", receipt ? "08:15" : "15:40")
+            .Text("DEN_DOK", (receipt ? "PR" : "VY") + Pad(rad, 8))
+            .Text("DEN_KAV", c.kav)
+            .Text("DEN_IND", Pad(v, 3))
+            .Text("DEN_OPE", receipt ? "001" : "002")
+            .Number("DEN_KUS", kus)
+            .Number("DEN_HPC", kus * c.prices[0])
+            .Number("DEN_HNC", kus * c.purchase)
+            .Number("DEN_DAN", c.vat)
+            .Number("DEN_ZAS", stock)
+            .Text("DEN_REF", "AD")
+            .Add();
       }
       // One variant in 25 has a stock that its journal does not explain.
       int held = rng() % 25 == 0 ? stock + 2 : stock;
       cardStock += held;
-      skl.New().Text("SKL_KAV", c.kav).Text("SKL_IND", Pad(v, 3)).Number("SKL_SNC", c.purchase)
-          .Number("SKL_POC", opening).Number("SKL_STA", held).Text("SKL_MEN", "CZK").Number("SKL_KUR", 1).Add();
+      skl.New()
+          .Text("SKL_KAV", c.kav)
+          .Text("SKL_IND", Pad(v, 3))
+          .Number("SKL_SNC", c.purchase)
+          .Number("SKL_POC", opening)
+          .Number("SKL_STA", held)
+          .Text("SKL_MEN", "CZK")
+          .Number("SKL_KUR", 1)
+          .Add();
     }
-    sor.New().Text("SOR_KAV", c.kav).Text("SOR_NAC", c.name).Number("SOR_STA", cardStock).Number("SOR_DAN", c.vat)
-        .Logical("SOR_SKL", true).Logical("SOR_OLD", false).Text("SOR_SKU", c.group).Text("SOR_VYR", c.maker)
-        .Text("SOR_MJE", c.unit).Number("SOR_BAL", c.package).Text("SOR_EAN", c.ean).Text("SOR_KDO", c.supplierCode)
-        .Text("SOR_KVY", c.makerCode).Number("SOR_MIN", c.minimum).Number("SOR_SLE", c.discount);
+    sor.New()
+        .Text("SOR_KAV", c.kav)
+        .Text("SOR_NAC", c.name)
+        .Number("SOR_STA", cardStock)
+        .Number("SOR_DAN", c.vat)
+        .Logical("SOR_SKL", true)
+        .Logical("SOR_OLD", false)
+        .Text("SOR_SKU", c.group)
+        .Text("SOR_VYR", c.maker)
+        .Text("SOR_MJE", c.unit)
+        .Number("SOR_BAL", c.package)
+        .Text("SOR_EAN", c.ean)
+        .Text("SOR_KDO", c.supplierCode)
+        .Text("SOR_KVY", c.makerCode)
+        .Number("SOR_MIN", c.minimum)
+        .Number("SOR_SLE", c.discount);
     for (int k = 0; k < 5; ++k) sor.Number(("SOR_PC" + std::to_string(k + 1)).c_str(), prices[k]);
     sor.Add();
   }
@@ -297,9 +378,15 @@ void WriteImportSet(const fs::path& dir, const std::vector<Card>& cards, std::mt
     sor.New().Text("SOR_KAV", c.kav).Text("SOR_NAC", c.name).Number("SOR_DAN", c.vat).Text("SOR_MJE", c.unit);
     for (int k = 0; k < 5; ++k) sor.Number(("SOR_PC" + std::to_string(k + 1)).c_str(), c.prices[k] * 1.05);
     sor.Add();
-    skl.New().Text("SKL_KAV", c.kav).Text("SKL_IND", Pad(c.variants, 3)).Number("SKL_SNC", c.purchase * 1.05)
-        .Number("SKL_POC", static_cast<int>(rng() % 10)).Text("SKL_MEN", "CZK").Number("SKL_KUR", 1)
-        .Text("SKL_POZ", "Nová dodávka").Add();
+    skl.New()
+        .Text("SKL_KAV", c.kav)
+        .Text("SKL_IND", Pad(c.variants, 3))
+        .Number("SKL_SNC", c.purchase * 1.05)
+        .Number("SKL_POC", static_cast<int>(rng() % 10))
+        .Text("SKL_MEN", "CZK")
+        .Number("SKL_KUR", 1)
+        .Text("SKL_POZ", "Nová dodávka")
+        .Add();
   }
   // The import reads its variants in file order: only the cards have an index.
   sor.WriteIndex(dir, "0001");
@@ -343,17 +430,28 @@ void WriteDemoData(const std::string& dirText, const DemoSize& size) {
     std::string code = Pad(s, 4);
     fs::path storeDir = stores / ("PROD" + std::to_string(s));
     WriteStore(storeDir, code, cards, size.journalMovesUpTo, rng);
-    list.New().Text("SOR_NAC", names[(s - 1) % std::size(names)]).Text("SOR_CES", storeDir.string() + "/")
-        .Text("SOR_TYP", "P").Text("SOR_JED", code).Text("SOR_SOR", "SOR_S" + Pad(s, 2))
-        .Text("SOR_SKL", "SKL_S" + Pad(s, 2)).Add();
+    list.New()
+        .Text("SOR_NAC", names[(s - 1) % std::size(names)])
+        .Text("SOR_CES", storeDir.string() + "/")
+        .Text("SOR_TYP", "P")
+        .Text("SOR_JED", code)
+        .Text("SOR_SOR", "SOR_S" + Pad(s, 2))
+        .Text("SOR_SKL", "SKL_S" + Pad(s, 2))
+        .Add();
   }
   if (size.storeWithoutCards && size.stores < 15) {
     int s = size.stores + 1;
     std::string code = Pad(s, 4);
     fs::path storeDir = stores / ("PROD" + std::to_string(s));
     WriteStoreWithoutCards(storeDir, code);
-    list.New().Text("SOR_NAC", "Prodejna Třebíč").Text("SOR_CES", storeDir.string() + "/").Text("SOR_TYP", "P")
-        .Text("SOR_JED", code).Text("SOR_SOR", "SOR_S" + Pad(s, 2)).Text("SOR_SKL", "SKL_S" + Pad(s, 2)).Add();
+    list.New()
+        .Text("SOR_NAC", "Prodejna Třebíč")
+        .Text("SOR_CES", storeDir.string() + "/")
+        .Text("SOR_TYP", "P")
+        .Text("SOR_JED", code)
+        .Text("SOR_SOR", "SOR_S" + Pad(s, 2))
+        .Text("SOR_SKL", "SKL_S" + Pad(s, 2))
+        .Add();
   }
   WriteImportSet(import, cards, rng);
 

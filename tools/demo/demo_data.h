@@ -5,8 +5,8 @@
 #include <string>
 
 struct DemoSize {
-  int cards = 5000;   // master cards
-  int stores = 3;     // stores in the store list, each with its own directory
+  int cards = 5000;  // master cards
+  int stores = 3;    // stores in the store list, each with its own directory
   // One more row in the store list, for a store whose card table is missing.
   bool storeWithoutCards = true;
   // One card in this many has 2 to 4 variants, the others one.

@@ -31,10 +31,10 @@ struct JournalRow {
 
 // The descriptive fields a transfer writes into a store card it finds, and
 // the prices it brings there by repricing.
-constexpr const char* kCardFields[] = {"SOR_NAC", "SOR_VYR", "SOR_MJE", "SOR_OBJ", "SOR_HMO", "SOR_BAL", "SOR_DRU",
-                                       "SOR_SKU", "SOR_PSK", "SOR_EAN", "SOR_POZ", "SOR_OLD", "SOR_KOM", "SOR_MIN",
-                                       "SOR_SLE", "SOR_KDO", "SOR_KVY", "SOR_OTV", "SOR_PC1", "SOR_PC2", "SOR_PC3",
-                                       "SOR_PC4", "SOR_PC5"};
+constexpr const char* kCardFields[] = {"SOR_NAC", "SOR_VYR", "SOR_MJE", "SOR_OBJ", "SOR_HMO", "SOR_BAL",
+                                       "SOR_DRU", "SOR_SKU", "SOR_PSK", "SOR_EAN", "SOR_POZ", "SOR_OLD",
+                                       "SOR_KOM", "SOR_MIN", "SOR_SLE", "SOR_KDO", "SOR_KVY", "SOR_OTV",
+                                       "SOR_PC1", "SOR_PC2", "SOR_PC3", "SOR_PC4", "SOR_PC5"};
 // Where the two fields a shop's rename writes are among them.
 constexpr size_t kNac = 0, kEan = 9;
 static_assert(std::string_view(kCardFields[kNac]) == "SOR_NAC" && std::string_view(kCardFields[kEan]) == "SOR_EAN");
@@ -93,8 +93,7 @@ class StoreCheck {
           continue;
         }
         const JournalRow& row = *it->second.front();
-        if (row.key != e.kav + e.ind || row.kus != e.kus || row.rad != e.rad ||
-            std::llround(row.zas) != e.after)
+        if (row.key != e.kav + e.ind || row.kus != e.kus || row.rad != e.rad || std::llround(row.zas) != e.after)
           Fault("journal row " + e.dok + " is not as the shop wrote it");
         if (!e.stockPosted) Fault("journal row " + e.dok + " without its stock change in the log");
       }
@@ -142,8 +141,8 @@ class StoreCheck {
       if (v == opening_.variants.end()) continue;  // created by the transfer
       ++r_.variantsChecked;
       const int64_t stock = variants.FieldByName("SKL_STA").AsInteger();
-      const int64_t kept = v->second.stock + added[key];      // every change on top of the opening stock
-      const int64_t rebuilt = v->second.poc + all[key];       // the journal's own sum
+      const int64_t kept = v->second.stock + added[key];  // every change on top of the opening stock
+      const int64_t rebuilt = v->second.poc + all[key];   // the journal's own sum
       if (stock != kept && stock != rebuilt)
         Fault("variant " + key + " has stock " + std::to_string(stock) + ", opening stock and journal give " +
               std::to_string(kept) + (v->second.consistent ? "" : " (or " + std::to_string(rebuilt) + " rebuilt)"));

@@ -41,11 +41,12 @@
 namespace {
 
 int Usage() {
-  std::cerr << "usage: tamorix-shopsim make DIR [--cards N] [--stores N]\n"
-               "       tamorix-shopsim change DIR DAY\n"
-               "       tamorix-shopsim run STOREDIR CODE --log FILE [--seed N] [--sim ID] [--ops N] [--stop FILE]\n"
-               "                           [--hold-ms N] [--long-hold-ms N] [--pause-ms N] [--hot N] [--rename PERCENT]\n"
-               "       tamorix-shopsim check DIR [--transfer-done] [--left FILE]... LOG...\n";
+  std::cerr
+      << "usage: tamorix-shopsim make DIR [--cards N] [--stores N]\n"
+         "       tamorix-shopsim change DIR DAY\n"
+         "       tamorix-shopsim run STOREDIR CODE --log FILE [--seed N] [--sim ID] [--ops N] [--stop FILE]\n"
+         "                           [--hold-ms N] [--long-hold-ms N] [--pause-ms N] [--hot N] [--rename PERCENT]\n"
+         "       tamorix-shopsim check DIR [--transfer-done] [--left FILE]... LOG...\n";
   return 2;
 }
 
@@ -123,9 +124,9 @@ int Check(const std::vector<std::string>& a) {
   long left = 0;
   for (const auto& [code, cards] : options.leftCards) left += static_cast<long>(cards.size());
   std::cout << "index files " << r.indexFilesChecked << ", journal rows of the shops " << r.salesChecked
-            << ", card edits " << r.cardEditsChecked << ", renamed cards " << r.renamesChecked
-            << ", variant stocks " << r.variantsChecked << ", master cards compared " << r.cardsCompared
-            << " (left for the next transfer " << left << "), faults " << r.faults.size() << "\n";
+            << ", card edits " << r.cardEditsChecked << ", renamed cards " << r.renamesChecked << ", variant stocks "
+            << r.variantsChecked << ", master cards compared " << r.cardsCompared << " (left for the next transfer "
+            << left << "), faults " << r.faults.size() << "\n";
   return r.faults.empty() ? 0 : 1;
 }
 

@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <random>
@@ -69,7 +69,8 @@ class ShopDay {
     cardCount_ = cards_.RecordCount();
     variantCount_ = variants_.RecordCount();
     if (o.longHoldMillis > 0)
-      for (auto [table, object, file] : {std::tuple{&tillCards_, "Sortiment", "Sor"}, {&tillVariants_, "Sklad", "Skl"}}) {
+      for (auto [table, object, file] :
+           {std::tuple{&tillCards_, "Sortiment", "Sor"}, {&tillVariants_, "Sklad", "Skl"}}) {
         DeclareTableObject(*table, object);
         table->SetLockProtocol(TXbLockProtocol::ClipLock);
         table->SetDatabaseName(o.dir);
@@ -126,9 +127,8 @@ class ShopDay {
   // the next number from the counter row, then the variant's stock follows.
   void Sale() {
     if (variantCount_ == 0) return;
-    long recno = o_.hotVariants > 0 && rng_() % 2 == 0
-                     ? RandomRecord(std::min<long>(o_.hotVariants, variantCount_))
-                     : RandomRecord(variantCount_);
+    long recno = o_.hotVariants > 0 && rng_() % 2 == 0 ? RandomRecord(std::min<long>(o_.hotVariants, variantCount_))
+                                                       : RandomRecord(variantCount_);
     variants_.SetRecNo(recno);
     if (!LockWithRetry(variants_)) {
       log_.Line("X variant " + std::to_string(recno));

@@ -11,20 +11,20 @@
 #include <string>
 
 struct ShopDayOptions {
-  std::string dir;        // the store's directory, with its trailing separator
-  std::string code;       // the store code, suffix of its file names
+  std::string dir;   // the store's directory, with its trailing separator
+  std::string code;  // the store code, suffix of its file names
   std::string logFile;
-  std::string stopFile;   // the day ends when this file exists (empty: never)
+  std::string stopFile;  // the day ends when this file exists (empty: never)
   unsigned seed = 1;
-  int simId = 1;          // 0..99, part of every journal row's document number
+  int simId = 1;             // 0..99, part of every journal row's document number
   long operations = 100000;  // the day ends after so many operations at most
-  int holdMillis = 100;   // how long a held record stays locked
+  int holdMillis = 100;      // how long a held record stays locked
   // > 0: a second till holds a card or a variant for so long, then nothing
   // for as long, and so on, while the first till goes on with its steps.
   int longHoldMillis = 0;
-  int pauseMillis = 2;    // between two operations
-  int hotVariants = 0;    // > 0: half of the sales go to the first so many variants
-  int renamePercent = 10; // of the steps that rename a card
+  int pauseMillis = 2;     // between two operations
+  int hotVariants = 0;     // > 0: half of the sales go to the first so many variants
+  int renamePercent = 10;  // of the steps that rename a card
 };
 
 // The mark every name a shop gives a card begins with: "P", the

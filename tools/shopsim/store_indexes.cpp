@@ -82,7 +82,8 @@ std::vector<std::string> CheckStoreIndexFiles(const StoreRef& store, long& check
     if (!fs::exists(table)) continue;
     ++checked;
     try {
-      for (const std::string& f : IndexFileFaults(table, index.string())) faults.push_back("index file " + name + ": " + f);
+      for (const std::string& f : IndexFileFaults(table, index.string()))
+        faults.push_back("index file " + name + ": " + f);
     } catch (const std::exception& e) {
       faults.push_back("index file " + name + " cannot be checked: " + e.what());
     }

@@ -76,7 +76,8 @@ uint32_t XbSortCdx::WriteTree(cdx::SortedKeys& keys, long records, const XbBuild
   bool onlyLeaf = true;
   auto emitLeaf = [&]() {
     cdx::EncodeLeaf(leaf, format_, widths, out.Block(leaf.offset));
-    if (!leaf.entries.empty()) above.push_back(XbCdxEntry{leaf.entries.back().key, leaf.entries.back().recno, leaf.offset});
+    if (!leaf.entries.empty())
+      above.push_back(XbCdxEntry{leaf.entries.back().key, leaf.entries.back().recno, leaf.offset});
   };
   long written = 0;
   while (const uint8_t* r = keys.Next()) {

@@ -62,7 +62,8 @@ class TreeChecker {
       if (c > 0 || (c == 0 && a.recno >= b.recno))
         Problem("key " + Show(b.key, format_) + " of record " + std::to_string(b.recno) + " is out of order");
       else if (c == 0 && unique)
-        Problem("key " + Show(b.key, format_) + " is repeated in a unique tag (record " + std::to_string(b.recno) + ")");
+        Problem("key " + Show(b.key, format_) + " is repeated in a unique tag (record " + std::to_string(b.recno) +
+                ")");
     }
   }
 
@@ -105,7 +106,8 @@ class TreeChecker {
     if (node.entries.empty() && !(isRoot && node.IsLeaf())) Problem(where + " has no keys but is referenced");
     if (node.IsLeaf()) {
       if (leafDepth_ < 0) leafDepth_ = static_cast<int>(depth);
-      if (leafDepth_ != static_cast<int>(depth)) Problem("leaf " + Hex(offset) + " lies at another depth than the others");
+      if (leafDepth_ != static_cast<int>(depth))
+        Problem("leaf " + Hex(offset) + " lies at another depth than the others");
       int free = cdx::kLeafArea - cdx::LeafUsedBytes(node.entries, format_, node.widths.entryBytes);
       if (free != node.storedFree)
         Problem("leaf " + Hex(offset) + " says " + std::to_string(node.storedFree) + " free bytes, has " +
@@ -121,7 +123,8 @@ class TreeChecker {
         const XbCdxEntry& e = node.entries[i];
         std::optional<XbCdxEntry> last = Visit(e.child, depth + 1, false);
         if (last && (last->key != e.key || last->recno != e.recno))
-          Problem(where + " entry " + std::to_string(i + 1) + " differs from the last key of its child " + Hex(e.child));
+          Problem(where + " entry " + std::to_string(i + 1) + " differs from the last key of its child " +
+                  Hex(e.child));
       }
     }
     if (node.entries.empty()) return std::nullopt;

@@ -24,11 +24,11 @@ class XbCdxFile;
 class XbCdxTag;
 
 struct XbTagReport {
-  std::string tag;               // the tag name; empty for the tag directory
-  long keys = 0;                 // entries found in the leaves
-  bool treeChecked = true;       // false: the nodes were not read (key type unknown)
-  bool contentChecked = false;   // keys compared with the table's records
-  std::string note;              // why the content (or the tree) was not checked
+  std::string tag;              // the tag name; empty for the tag directory
+  long keys = 0;                // entries found in the leaves
+  bool treeChecked = true;      // false: the nodes were not read (key type unknown)
+  bool contentChecked = false;  // keys compared with the table's records
+  std::string note;             // why the content (or the tree) was not checked
   std::vector<std::string> problems;
   std::vector<std::string> differences;  // unique tags only: not as a fresh build
 

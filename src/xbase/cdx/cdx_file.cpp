@@ -336,10 +336,8 @@ void XbCdxFile::CountChange() {
   // Under the index lock the counter is the one read when the lock was
   // taken (or last written by this file): nobody else writes it meanwhile.
   uint8_t stamp[8];
-  if (lockDepth_ > 0 && stampKnown_)
-    std::memcpy(stamp, stamp_, sizeof stamp);
-  else if (disk_.ReadAt(4, stamp, sizeof stamp) < sizeof stamp)
-    Corrupted();
+  if (lockDepth_ > 0 && stampKnown_) std::memcpy(stamp, stamp_, sizeof stamp);
+  else if (disk_.ReadAt(4, stamp, sizeof stamp) < sizeof stamp) Corrupted();
   cdx::Put32(stamp + 4, cdx::Get32(stamp + 4) + 1);
   disk_.WriteAt(8, stamp + 4, 4);
   // What we wrote ourselves under the lock keeps the nodes held valid.

@@ -41,8 +41,7 @@ class XbCdxFile {
   static std::unique_ptr<XbCdxFile> Open(const std::string& path, XbDbfFile& table, XbKeySourceFactory factory);
   // As Open, but a missing file is created first (opened without sharing),
   // under the name NewIndexFileName gives it; "Could not create file %s".
-  static std::unique_ptr<XbCdxFile> OpenOrCreate(const std::string& path, XbDbfFile& table,
-                                                 XbKeySourceFactory factory);
+  static std::unique_ptr<XbCdxFile> OpenOrCreate(const std::string& path, XbDbfFile& table, XbKeySourceFactory factory);
   // Deletes the index file `path` (already resolved) of an open table; a
   // missing file is no error. When it is the table's structural index file,
   // the table's structural-index flag is cleared with it, so that no program
@@ -75,8 +74,8 @@ class XbCdxFile {
   // Key type and length come from the key expression's result. "Cannot find
   // index tag %s" for an empty name; "Sort key length must be 1-%d bytes, is
   // %d"; the factory's EDbfExpression.
-  XbCdxTag& CreateTag(const std::string& name, const std::string& keyExpr, const std::string& filterExpr,
-                      bool unique, bool descending, const XbBuildProgress& progress = {});
+  XbCdxTag& CreateTag(const std::string& name, const std::string& keyExpr, const std::string& filterExpr, bool unique,
+                      bool descending, const XbBuildProgress& progress = {});
 
   // Rebuilds a tag from the table's records without moving it: the new tree
   // is written at the end of the file first, and only then does the tag's
@@ -188,7 +187,7 @@ class XbCdxFile {
   // to its node, which every descent takes at every level.
   mutable std::vector<std::shared_ptr<const cdx::XbCdxNode>> cache_;
   mutable size_t cachedNodes_ = 0;
-  int lockDepth_ = 0;             // levels of the index lock held
+  int lockDepth_ = 0;  // levels of the index lock held
   bool stampKnown_ = false;
-  uint8_t stamp_[8] = {};         // header bytes 4-11 as last seen under the lock
+  uint8_t stamp_[8] = {};  // header bytes 4-11 as last seen under the lock
 };

@@ -10,8 +10,7 @@ namespace {
 
 class ExpressionKeySource : public XbKeySource {
  public:
-  ExpressionKeySource(std::unique_ptr<XbExpression> key, std::unique_ptr<XbExpression> filter,
-                      const XbDbfFile& table)
+  ExpressionKeySource(std::unique_ptr<XbExpression> key, std::unique_ptr<XbExpression> filter, const XbDbfFile& table)
       : key_(std::move(key)), filter_(std::move(filter)), table_(table) {
     if (key_) direct_ = key_->DirectFieldText();
   }
@@ -82,4 +81,3 @@ XbKeySourceFactory ExpressionKeySources(const XbDbfFile& table) {
     return std::make_unique<ExpressionKeySource>(std::move(key), std::move(filter), table);
   };
 }
-

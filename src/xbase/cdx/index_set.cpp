@@ -156,8 +156,6 @@ void XbIndexSet::UpdateKeys(long recno, const char* before, const char* after) {
   }
 }
 
-void XbIndexSet::RecordUpdated(long recno, const char* before, const char* after) {
-  UpdateKeys(recno, before, after);
-}
+void XbIndexSet::RecordUpdated(long recno, const char* before, const char* after) { UpdateKeys(recno, before, after); }
 
 void XbIndexSet::RecordAppended(long recno, const char* record) { UpdateKeys(recno, nullptr, record); }

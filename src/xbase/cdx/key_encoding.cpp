@@ -33,8 +33,7 @@ std::string EncodeDateKey(long dayNumber) { return EncodeNumberKey(static_cast<d
 
 double DecodeNumberKey(std::string_view key) {
   uint64_t bits = 0;
-  for (int i = 0; i < 8; ++i)
-    bits = bits << 8 | (i < static_cast<int>(key.size()) ? static_cast<uint8_t>(key[i]) : 0);
+  for (int i = 0; i < 8; ++i) bits = bits << 8 | (i < static_cast<int>(key.size()) ? static_cast<uint8_t>(key[i]) : 0);
   bits = (bits >> 63) ? bits & ~(uint64_t{1} << 63) : ~bits;
   double value;
   std::memcpy(&value, &bits, sizeof value);
@@ -58,8 +57,7 @@ std::string PadKey(std::string_view key, const KeyFormat& format) {
 
 std::optional<std::string> SearchKeyFromText(std::string_view text, XbKeyType type, char decimalSeparator) {
   switch (type) {
-    case XbKeyType::Character:
-      return EncodeTextKey(text);
+    case XbKeyType::Character: return EncodeTextKey(text);
     case XbKeyType::Numeric: {
       std::string t(text);
       for (char& c : t)

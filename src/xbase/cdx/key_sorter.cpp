@@ -165,8 +165,8 @@ std::unique_ptr<SortedKeys> Sort(XbDbfFile& table, long records, const XbKeySour
 
 }  // namespace
 
-std::unique_ptr<SortedKeys> SortKeys(XbDbfFile& table, long records, const XbKeySource& source,
-                                     const KeyFormat& format, bool unique, const std::function<void(long)>& progress) {
+std::unique_ptr<SortedKeys> SortKeys(XbDbfFile& table, long records, const XbKeySource& source, const KeyFormat& format,
+                                     bool unique, const std::function<void(long)>& progress) {
   // The narrowest sort record that holds the key, its length and the record
   // number (keys are at most kMaxKeyLength = 240 bytes).
   const size_t width = static_cast<size_t>(format.length) + 5;

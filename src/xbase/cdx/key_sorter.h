@@ -39,7 +39,7 @@ class SortedKeys {
 // count. A failing key or filter expression, or a failing progress call,
 // fails the sort as it would fail a single reader at the first such record
 // of the lower half.
-std::unique_ptr<SortedKeys> SortKeys(XbDbfFile& table, long records, const XbKeySource& source,
-                                     const KeyFormat& format, bool unique, const std::function<void(long)>& progress);
+std::unique_ptr<SortedKeys> SortKeys(XbDbfFile& table, long records, const XbKeySource& source, const KeyFormat& format,
+                                     bool unique, const std::function<void(long)>& progress);
 
 }  // namespace cdx

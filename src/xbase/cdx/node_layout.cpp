@@ -136,8 +136,7 @@ bool DecodeNode(const uint8_t* block, const KeyFormat& format, XbCdxNode& node) 
   return true;
 }
 
-int EncodeLeafWithin(const XbCdxNode& node, const KeyFormat& format, const LeafWidths& w, int limit,
-                     uint8_t* block) {
+int EncodeLeafWithin(const XbCdxNode& node, const KeyFormat& format, const LeafWidths& w, int limit, uint8_t* block) {
   std::memset(block, 0, kNodeSize);
   Put16(block, node.attribute);
   Put16(block + 2, static_cast<uint32_t>(node.entries.size()));

@@ -22,9 +22,9 @@ namespace cdx {
 
 inline constexpr uint32_t kNodeSize = 512;
 inline constexpr uint32_t kNoNode = 0xFFFFFFFF;
-inline constexpr int kLeafArea = 488;       // key area of a leaf, offsets 24..511
-inline constexpr int kInteriorArea = 500;   // entry area of an interior node, offsets 12..511
-inline constexpr int kMaxKeyLength = 240;   // longest key a tag header may declare
+inline constexpr int kLeafArea = 488;      // key area of a leaf, offsets 24..511
+inline constexpr int kInteriorArea = 500;  // entry area of an interior node, offsets 12..511
+inline constexpr int kMaxKeyLength = 240;  // longest key a tag header may declare
 
 enum NodeAttribute : uint16_t { kInterior = 0, kRoot = 1, kLeaf = 2 };
 
@@ -109,12 +109,8 @@ void EncodeInterior(const XbCdxNode& node, const KeyFormat& format, uint8_t* blo
 
 // Little- and big-endian integers in blocks.
 inline uint32_t Get16(const uint8_t* p) { return p[0] | p[1] << 8; }
-inline uint32_t Get32(const uint8_t* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-inline uint32_t Get32BE(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
-}
+inline uint32_t Get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+inline uint32_t Get32BE(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
 inline void Put16(uint8_t* p, uint32_t v) {
   p[0] = static_cast<uint8_t>(v);
   p[1] = static_cast<uint8_t>(v >> 8);

@@ -78,8 +78,7 @@ bool TagCursor::SeekFirst(const NotBelow& notBelow) {
   for (;;) {
     SharedStep& s = path_.back();
     const auto& entries = s.node->entries;
-    auto it = std::partition_point(entries.begin(), entries.end(),
-                                   [&](const XbCdxEntry& e) { return !notBelow(e); });
+    auto it = std::partition_point(entries.begin(), entries.end(), [&](const XbCdxEntry& e) { return !notBelow(e); });
     s.index = static_cast<int>(it - entries.begin());
     if (s.node->IsLeaf() || it == entries.end()) break;
     Push(it->child);

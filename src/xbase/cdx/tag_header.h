@@ -53,8 +53,8 @@ struct XbCdxTagHeader {
   bool Valid(uint64_t fileSize) const;
 
   // A new header as this engine writes it: every field not set here is 0.
-  static XbCdxTagHeader ForTag(uint32_t root, int keyLength, bool unique, bool descending,
-                               const std::string& keyExpr, const std::string& filterExpr);
+  static XbCdxTagHeader ForTag(uint32_t root, int keyLength, bool unique, bool descending, const std::string& keyExpr,
+                               const std::string& filterExpr);
   // The header of an empty tag directory.
   static XbCdxTagHeader ForDirectory(uint32_t root);
 };

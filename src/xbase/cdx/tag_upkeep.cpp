@@ -7,7 +7,7 @@
 namespace cdx {
 namespace {
 
-constexpr int kLeafLimit = 487;  // most bytes a leaf's keys may take
+constexpr int kLeafLimit = 487;   // most bytes a leaf's keys may take
 constexpr int kSplitShare = 250;  // a leaf split moves keys below this running size
 
 bool SameEntry(const XbCdxEntry& a, const XbCdxEntry& b) { return a.key == b.key && a.recno == b.recno; }
@@ -33,9 +33,8 @@ void TreeWriter::Descend(const std::string& key, uint32_t recno) {
       s.Mutable().attribute = kLeaf | kRoot;
       break;
     }
-    auto it = std::partition_point(entries.begin(), entries.end(), [&](const XbCdxEntry& e) {
-      return CompareEntry(e, key, recno, character) < 0;
-    });
+    auto it = std::partition_point(entries.begin(), entries.end(),
+                                   [&](const XbCdxEntry& e) { return CompareEntry(e, key, recno, character) < 0; });
     if (it == entries.end()) --it;  // above every key: into the last child
     s.index = static_cast<int>(it - entries.begin());
     PushNode(file_, format_, path_, it->child);
@@ -49,9 +48,8 @@ bool TreeWriter::Insert(const std::string& key, uint32_t recno, bool unique) {
   Descend(key, position);
   auto& entries = path_.back().Mutable().entries;
   bool character = format_.Character();
-  auto it = std::partition_point(entries.begin(), entries.end(), [&](const XbCdxEntry& e) {
-    return CompareEntry(e, key, position, character) <= 0;
-  });
+  auto it = std::partition_point(entries.begin(), entries.end(),
+                                 [&](const XbCdxEntry& e) { return CompareEntry(e, key, position, character) <= 0; });
   if (unique && it != entries.end() && it->key == key) return false;
   entries.insert(it, XbCdxEntry{key, recno, 0});
   Commit(path_.size() - 1);
@@ -63,9 +61,8 @@ bool TreeWriter::Remove(const std::string& key, uint32_t recno) {
   Descend(key, recno);
   const auto& entries = path_.back().Node().entries;
   bool character = format_.Character();
-  auto it = std::find_if(entries.begin(), entries.end(), [&](const XbCdxEntry& e) {
-    return CompareEntry(e, key, recno, character) == 0;
-  });
+  auto it = std::find_if(entries.begin(), entries.end(),
+                         [&](const XbCdxEntry& e) { return CompareEntry(e, key, recno, character) == 0; });
   if (it == entries.end()) return false;
   const auto at = it - entries.begin();
   auto& changed = path_.back().Mutable().entries;

@@ -82,7 +82,7 @@ class TreeWriter {
   uint64_t highestRecno_;
   std::vector<PathStep> path_;
   std::vector<LaidOutLeaf> laidOut_;  // by level: the leaf LayOut laid out
-  std::list<XbCdxNode> fresh_;  // the change's new nodes (addresses stay)
+  std::list<XbCdxNode> fresh_;        // the change's new nodes (addresses stay)
   std::vector<Pending> pending_;
 };
 

@@ -1,7 +1,7 @@
 // The tag-level positioning: first, last, next, previous, find, and the range.
 #include "xbase/cdx/cdx_file.h"
-#include "xbase/dbf_file.h"
 #include "xbase/cdx/cdx_tag.h"
+#include "xbase/dbf_file.h"
 
 using cdx::PrefixRule;
 using cdx::XbCdxEntry;
@@ -109,7 +109,8 @@ long XbCdxTag::FindFirst(std::string_view key, bool partial) {
   XbCdxFile::Lock lock(file_, XbIndexAccess::Seek);
   // In reverse order the first key not below the search key is the last one
   // in the file that is not above it.
-  bool onEntry = SeekKey(cdx::NormalizeKey(key, format_), partial ? PrefixRule::Partial : PrefixRule::Exact, descending_);
+  bool onEntry =
+      SeekKey(cdx::NormalizeKey(key, format_), partial ? PrefixRule::Partial : PrefixRule::Exact, descending_);
   return ReportFound(Report(onEntry));
 }
 

@@ -25,9 +25,9 @@ const char* KindName(XbValueKind);
 // The value of an expression or of one of its parts.
 struct XbValue {
   XbValueKind kind = XbValueKind::Empty;
-  std::string text;    // Text: OEM bytes, full width (trailing blanks kept)
-  double number = 0;   // Number / Integer; DateTime: milliseconds of the day
-  long date = 0;       // Date, DateTime: day number (1 Jan 1980 = 2444240; empty date = 0)
+  std::string text;   // Text: OEM bytes, full width (trailing blanks kept)
+  double number = 0;  // Number / Integer; DateTime: milliseconds of the day
+  long date = 0;      // Date, DateTime: day number (1 Jan 1980 = 2444240; empty date = 0)
   bool boolean = false;
 
   static XbValue OfText(std::string text);

@@ -57,10 +57,8 @@ XbValue ReadFieldValue(const XbField& field, const char* record, const XbDbfFile
       if (!v) ThrowExpr(msg::kInvalidNumeric, {Label(table, field, raw)});
       return XbValue::OfNumber(*v);
     }
-    case 'D':
-      return DateField(field, raw, table);
-    case 'L':
-      return XbValue::OfBoolean(codec::IsTrueLetter(raw[0]));
+    case 'D': return DateField(field, raw, table);
+    case 'L': return XbValue::OfBoolean(codec::IsTrueLetter(raw[0]));
     case 'I': {
       XbValue v = XbValue::OfNumber(static_cast<int32_t>(LittleEndian(p, 4)));
       v.kind = XbValueKind::Integer;
@@ -84,10 +82,8 @@ XbValue ReadFieldValue(const XbField& field, const char* record, const XbDbfFile
       return MemoValue();
     case 'M':
     case 'G':
-    case 'P':
-      return MemoValue();
-    default:
-      return XbValue::OfText(std::string(raw));
+    case 'P': return MemoValue();
+    default: return XbValue::OfText(std::string(raw));
   }
 }
 

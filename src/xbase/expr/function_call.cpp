@@ -59,6 +59,4 @@ const XbExpFunctionDef* FindFunction(std::string_view upperName) {
   return matches == 1 ? abbreviated : nullptr;
 }
 
-XbValue XbExpFunction::Evaluate(const XbExpContext& ctx) const {
-  return def_.evaluate(XbExpCall(def_, args_, ctx));
-}
+XbValue XbExpFunction::Evaluate(const XbExpContext& ctx) const { return def_.evaluate(XbExpCall(def_, args_, ctx)); }

@@ -24,10 +24,10 @@ class XbExpCall {
   // True when argument i was given (not left out).
   bool Has(int i) const { return i < Count() && !args_[i]->IsAbsent(); }
 
-  XbValue Value(int i) const;          // any kind
-  std::string Text(int i) const;       // Text, Memo
-  double Number(int i) const;          // Number, Integer, Date (day number), DateTime
-  long Day(int i) const;               // a date as its day number
+  XbValue Value(int i) const;     // any kind
+  std::string Text(int i) const;  // Text, Memo
+  double Number(int i) const;     // Number, Integer, Date (day number), DateTime
+  long Day(int i) const;          // a date as its day number
   bool Logical(int i) const;
   // Argument i as a count of characters: the number, truncated, at least 0
   // and at most kMaxLength.

@@ -33,11 +33,13 @@ XbValue DatePart(const XbExpCall& c) {
   return XbValue::OfNumber(d ? (*d).*Part : 0);
 }
 
+// clang-format off
 const XbExpFunctionDef kFunctions[] = {
     {"DTOS", 1, Dtos}, {"DTOC", 1, Dtoc},  {"CTOD", 1, Ctod},
     {"DATE", 0, Today}, {"DOW", 1, Dow},   {"YEAR", 1, DatePart<&XbDate::year>},
     {"MONTH", 1, DatePart<&XbDate::month>}, {"DAY", 1, DatePart<&XbDate::day>},
 };
+// clang-format on
 
 }  // namespace
 

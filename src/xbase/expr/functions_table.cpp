@@ -25,7 +25,8 @@ XbValue Type(const XbExpCall& c) {
   }
   switch (kind) {
     case XbValueKind::Text: return XbValue::OfText("C");
-    case XbValueKind::Number: case XbValueKind::Integer: return XbValue::OfText("N");
+    case XbValueKind::Number:
+    case XbValueKind::Integer: return XbValue::OfText("N");
     case XbValueKind::Date: return XbValue::OfText("D");
     case XbValueKind::DateTime: return XbValue::OfText("T");
     case XbValueKind::Boolean: return XbValue::OfText("L");

@@ -170,12 +170,14 @@ XbValue Soundex(const XbExpCall& c) {
 }
 
 const XbExpFunctionDef kFunctions[] = {
-    {"UPPER", 1, Upper},     {"LOWER", 1, Lower},     {"PROPER", 1, Proper},   {"SUBSTR", 3, Substr},
-    {"LEFT", 2, Left},       {"RIGHT", 2, Right},     {"TRIM", 1, Rtrim},      {"RTRIM", 1, Rtrim},
-    {"LTRIM", 1, Ltrim},     {"ALLTRIM", 1, Alltrim}, {"PADL", 3, Padl},       {"PADR", 3, Padr},
-    {"PADC", 3, Padc},       {"SPACE", 1, Space},     {"REPLICATE", 2, Replicate}, {"STRTRAN", 5, Strtran},
-    {"AT", 3, At},           {"ATC", 3, Atc},         {"ASC", 1, Asc},         {"CHR", 1, Chr},
-    {"LEN", 1, Len},         {"SOUNDEX", 1, Soundex},
+    {"UPPER", 1, Upper},     {"LOWER", 1, Lower}, {"PROPER", 1, Proper},
+    {"SUBSTR", 3, Substr},   {"LEFT", 2, Left},   {"RIGHT", 2, Right},
+    {"TRIM", 1, Rtrim},      {"RTRIM", 1, Rtrim}, {"LTRIM", 1, Ltrim},
+    {"ALLTRIM", 1, Alltrim}, {"PADL", 3, Padl},   {"PADR", 3, Padr},
+    {"PADC", 3, Padc},       {"SPACE", 1, Space}, {"REPLICATE", 2, Replicate},
+    {"STRTRAN", 5, Strtran}, {"AT", 3, At},       {"ATC", 3, Atc},
+    {"ASC", 1, Asc},         {"CHR", 1, Chr},     {"LEN", 1, Len},
+    {"SOUNDEX", 1, Soundex},
 };
 
 }  // namespace
@@ -199,24 +201,18 @@ std::string LowerText(std::string_view oem, const XbDbfFile& table) {
 std::string ValueAsText(const XbValue& value) {
   switch (value.kind) {
     case XbValueKind::Text:
-    case XbValueKind::Memo:
-      return value.text;
+    case XbValueKind::Memo: return value.text;
     case XbValueKind::Date:
-    case XbValueKind::DateTime:
-      return FormatShortDate(value.date);
-    case XbValueKind::Boolean:
-      return value.boolean ? ".T." : ".F.";
-    case XbValueKind::Empty:
-      return "";
-    default:
-      break;
+    case XbValueKind::DateTime: return FormatShortDate(value.date);
+    case XbValueKind::Boolean: return value.boolean ? ".T." : ".F.";
+    case XbValueKind::Empty: return "";
+    default: break;
   }
   double v = value.number;
   if (!std::isfinite(v)) return "*";
   // The fewest decimals that give the number back.
   for (int decimals = 0;; ++decimals) {
     std::string text = codec::FormatNumber(v, decimals);
-    if (decimals == 10 || std::fabs(*codec::ParseNumber(text) - v) <= 1e-9 * std::max(1.0, std::fabs(v)))
-      return text;
+    if (decimals == 10 || std::fabs(*codec::ParseNumber(text) - v) <= 1e-9 * std::max(1.0, std::fabs(v))) return text;
   }
 }

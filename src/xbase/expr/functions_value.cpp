@@ -19,12 +19,9 @@ XbValue Descend(const XbExpCall& c) {
       for (char& ch : v.text) ch = static_cast<char>(256 - static_cast<uint8_t>(ch));  // 0 stays 0
       return v;
     case XbValueKind::Date:
-    case XbValueKind::DateTime:
-      return XbValue::OfDate(5231808 - v.date);
-    case XbValueKind::Boolean:
-      return XbValue::OfBoolean(!v.boolean);
-    default:
-      return XbValue::OfNumber(-v.number);
+    case XbValueKind::DateTime: return XbValue::OfDate(5231808 - v.date);
+    case XbValueKind::Boolean: return XbValue::OfBoolean(!v.boolean);
+    default: return XbValue::OfNumber(-v.number);
   }
 }
 
@@ -39,22 +36,18 @@ XbValue Empty(const XbExpCall& c) {
         if (static_cast<uint8_t>(ch) > 32) return XbValue::OfBoolean(false);
       return XbValue::OfBoolean(true);
     case XbValueKind::Date:
-    case XbValueKind::DateTime:
-      return XbValue::OfBoolean(v.date == 0);
-    case XbValueKind::Boolean:
-      return XbValue::OfBoolean(!v.boolean);
-    case XbValueKind::Empty:
-      return XbValue::OfBoolean(true);
-    default:
-      return XbValue::OfBoolean(v.number == 0);
+    case XbValueKind::DateTime: return XbValue::OfBoolean(v.date == 0);
+    case XbValueKind::Boolean: return XbValue::OfBoolean(!v.boolean);
+    case XbValueKind::Empty: return XbValue::OfBoolean(true);
+    default: return XbValue::OfBoolean(v.number == 0);
   }
 }
 
 // Argument i, which must compare with `first` (argument 0).
 XbValue Comparable(const XbExpCall& c, int i, const XbValue& first) {
   XbValue v = c.Value(i);
-  bool fits = (IsText(first.kind) && IsText(v.kind)) || (IsNumeric(first.kind) && IsNumeric(v.kind)) ||
-              first.kind == v.kind;
+  bool fits =
+      (IsText(first.kind) && IsText(v.kind)) || (IsNumeric(first.kind) && IsNumeric(v.kind)) || first.kind == v.kind;
   if (!fits) c.Needed(first.kind, i);
   return v;
 }
@@ -71,8 +64,7 @@ XbValue Min(const XbExpCall& c) {
 
 XbValue Between(const XbExpCall& c) {
   XbValue v = c.Value(0);
-  return XbValue::OfBoolean(CompareValues(v, Comparable(c, 1, v)) >= 0 &&
-                            CompareValues(v, Comparable(c, 2, v)) <= 0);
+  return XbValue::OfBoolean(CompareValues(v, Comparable(c, 1, v)) >= 0 && CompareValues(v, Comparable(c, 2, v)) <= 0);
 }
 
 XbValue Inlist(const XbExpCall& c) {
@@ -83,7 +75,7 @@ XbValue Inlist(const XbExpCall& c) {
 }
 
 const XbExpFunctionDef kFunctions[] = {
-    {"IIF", 3, Iif}, {"DESCEND", 1, Descend}, {"EMPTY", 1, Empty},       {"MAX", 2, Max},
+    {"IIF", 3, Iif}, {"DESCEND", 1, Descend}, {"EMPTY", 1, Empty},    {"MAX", 2, Max},
     {"MIN", 2, Min}, {"BETWEEN", 3, Between}, {"INLIST", -1, Inlist},
 };
 

@@ -23,10 +23,13 @@ char LiteralCloser(char c) {
 }
 
 bool WordOperator(std::string_view word, XbOp& op) {
-  static const struct { const char* word; XbOp op; } kWords[] = {
-      {"AND", XbOp::And}, {"OR", XbOp::Or},        {"NOT", XbOp::Not},     {"EQ", XbOp::Equal},
-      {"NE", XbOp::NotEqual}, {"GT", XbOp::Greater}, {"LT", XbOp::Less}, {"GE", XbOp::GreaterEqual},
-      {"LE", XbOp::LessEqual},
+  static const struct {
+    const char* word;
+    XbOp op;
+  } kWords[] = {
+      {"AND", XbOp::And},  {"OR", XbOp::Or},           {"NOT", XbOp::Not},
+      {"EQ", XbOp::Equal}, {"NE", XbOp::NotEqual},     {"GT", XbOp::Greater},
+      {"LT", XbOp::Less},  {"GE", XbOp::GreaterEqual}, {"LE", XbOp::LessEqual},
   };
   std::string upper = AsciiUpper(word);
   for (const auto& w : kWords)
@@ -144,7 +147,10 @@ XbToken XbLexer::ReadSymbol(size_t at) const {
     case ')': t.kind = XbToken::RParen; break;
     case ',': t.kind = XbToken::Comma; break;
     case '^': t.op = XbOp::Power; break;
-    case '*': if (next == '*') two(XbOp::Power); else t.op = XbOp::Multiply; break;
+    case '*':
+      if (next == '*') two(XbOp::Power);
+      else t.op = XbOp::Multiply;
+      break;
     case '/': t.op = XbOp::Divide; break;
     case '+': t.op = XbOp::Add; break;
     case '-':
@@ -167,10 +173,12 @@ XbToken XbLexer::ReadSymbol(size_t at) const {
       else t.op = XbOp::Less;
       break;
     case '>':
-      if (next == '=') two(XbOp::GreaterEqual); else t.op = XbOp::Greater;
+      if (next == '=') two(XbOp::GreaterEqual);
+      else t.op = XbOp::Greater;
       break;
     case '!':
-      if (next == '=') two(XbOp::NotEqual); else t.op = XbOp::Not;
+      if (next == '=') two(XbOp::NotEqual);
+      else t.op = XbOp::Not;
       break;
     case '#': t.op = XbOp::NotEqual; break;
     case '$': t.op = XbOp::Contains; break;

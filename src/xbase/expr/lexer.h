@@ -14,7 +14,7 @@
 struct XbToken {
   enum Kind { End, Name, Number, Text, Date, Logical, Operator, LParen, RParen, Comma, Arrow, Other };
   Kind kind = End;
-  std::string text;   // the name as written; the literal's content
+  std::string text;  // the name as written; the literal's content
   XbOp op = XbOp::Add;
   bool logical = false;
   size_t begin = 0, end = 0;  // where the token lies in the text

@@ -2,9 +2,7 @@
 
 #include "xbase/expr/field_value.h"
 
-XbValue XbExpFieldvar::Evaluate(const XbExpContext& ctx) const {
-  return ReadFieldValue(field_, ctx.record, ctx.table);
-}
+XbValue XbExpFieldvar::Evaluate(const XbExpContext& ctx) const { return ReadFieldValue(field_, ctx.record, ctx.table); }
 
 XbValue XbExpOperator::Evaluate(const XbExpContext& ctx) const {
   XbValue left = left_->Evaluate(ctx);

@@ -75,8 +75,7 @@ class XbExpOperator : public XbExpNode {
 // A call of a library function.
 class XbExpFunction : public XbExpNode {
  public:
-  XbExpFunction(const XbExpFunctionDef& def, std::vector<XbExpNodePtr> args)
-      : def_(def), args_(std::move(args)) {}
+  XbExpFunction(const XbExpFunctionDef& def, std::vector<XbExpNodePtr> args) : def_(def), args_(std::move(args)) {}
   XbValue Evaluate(const XbExpContext& ctx) const override;
   const XbExpFunctionDef& Def() const { return def_; }
   const std::vector<XbExpNodePtr>& Args() const { return args_; }

@@ -26,7 +26,9 @@ const char* WordFor(XbValueKind kind) {
 }
 
 // A number of days added to or taken from a date.
-long Days(double number) { return static_cast<long>(std::clamp<long long>(WholeNumber(number), -1000000000, 1000000000)); }
+long Days(double number) {
+  return static_cast<long>(std::clamp<long long>(WholeNumber(number), -1000000000, 1000000000));
+}
 
 XbValue Add(const XbValue& a, const XbValue& b) {
   if (IsText(a.kind)) {
@@ -88,9 +90,7 @@ bool Contains(const XbValue& a, const XbValue& b) {
 
 }  // namespace
 
-bool IsNumeric(XbValueKind kind) {
-  return kind == XbValueKind::Number || kind == XbValueKind::Integer || IsDate(kind);
-}
+bool IsNumeric(XbValueKind kind) { return kind == XbValueKind::Number || kind == XbValueKind::Integer || IsDate(kind); }
 
 bool IsText(XbValueKind kind) { return kind == XbValueKind::Text || kind == XbValueKind::Memo; }
 
@@ -107,8 +107,10 @@ double NumericValue(const XbValue& value) {
 int OperatorLevel(XbOp op) {
   switch (op) {
     case XbOp::Power: return 1;
-    case XbOp::Multiply: case XbOp::Divide: return 2;
-    case XbOp::Add: case XbOp::Subtract: return 3;
+    case XbOp::Multiply:
+    case XbOp::Divide: return 2;
+    case XbOp::Add:
+    case XbOp::Subtract: return 3;
     case XbOp::Not: return 5;
     case XbOp::And: return 6;
     case XbOp::Or: return 7;
@@ -135,7 +137,9 @@ XbValue ApplyOperator(XbOp op, const XbValue& a, const XbValue& b) {
   switch (op) {
     case XbOp::Add: return Add(a, b);
     case XbOp::Subtract: return Subtract(a, b);
-    case XbOp::Power: case XbOp::Multiply: case XbOp::Divide: return Arithmetic(op, a, b);
+    case XbOp::Power:
+    case XbOp::Multiply:
+    case XbOp::Divide: return Arithmetic(op, a, b);
     case XbOp::Equal: return XbValue::OfBoolean(Equal(a, b));
     case XbOp::NotEqual: return XbValue::OfBoolean(!Equal(a, b));
     case XbOp::ExactEqual: return XbValue::OfBoolean(ValuesEqual(a, b));
@@ -145,7 +149,8 @@ XbValue ApplyOperator(XbOp op, const XbValue& a, const XbValue& b) {
     case XbOp::LessEqual: return XbValue::OfBoolean(CompareValues(a, b) <= 0);
     case XbOp::Contains: return XbValue::OfBoolean(Contains(a, b));
     case XbOp::And: return XbValue::OfBoolean(RequireLogical(a) && RequireLogical(b));
-    case XbOp::Or: case XbOp::Not: break;
+    case XbOp::Or:
+    case XbOp::Not: break;
   }
   return XbValue::OfBoolean(RequireLogical(a) || RequireLogical(b));
 }

@@ -5,12 +5,14 @@
 
 #include "xbase/expr/expression.h"
 
+// clang-format off
 enum class XbOp {
   Power, Multiply, Divide, Add, Subtract,                              // arithmetic
   Equal, ExactEqual, NotEqual, Greater, Less, GreaterEqual, LessEqual,  // comparisons
   Contains,                                                            // "$"
   Not, And, Or,
 };
+// clang-format on
 
 // Binding level of a binary operator, 1 the most tightly binding.
 int OperatorLevel(XbOp op);

@@ -92,22 +92,19 @@ class Parser {
     XbToken t = lexer_.Peek();
     lexer_.Advance(t);
     switch (t.kind) {
-      case XbToken::End:
-        ThrowExpr(expr_msg::kCannotEvaluate);
+      case XbToken::End: ThrowExpr(expr_msg::kCannotEvaluate);
       case XbToken::Number: {
         std::optional<double> v = codec::ParseNumber(t.text);
         if (!v) SyntaxError();
         return Literal(XbValue::OfNumber(*v));
       }
-      case XbToken::Text:
-        return Literal(XbValue::OfText(t.text));
+      case XbToken::Text: return Literal(XbValue::OfText(t.text));
       case XbToken::Date: {
         std::optional<long> day = ParseDateText(t.text);
         if (!day) SyntaxError();
         return Literal(XbValue::OfDate(*day));
       }
-      case XbToken::Logical:
-        return Literal(XbValue::OfBoolean(t.logical));
+      case XbToken::Logical: return Literal(XbValue::OfBoolean(t.logical));
       case XbToken::LParen: {
         size_t close = Closing(t.begin);
         if (text_.find_first_not_of(" \t\r\n", t.end) >= close) ThrowExpr(expr_msg::kCannotEvaluate);
@@ -115,10 +112,8 @@ class Parser {
         lexer_.MoveTo(close + 1);
         return inner;
       }
-      case XbToken::Name:
-        return ParseName(t);
-      default:
-        SyntaxError();
+      case XbToken::Name: return ParseName(t);
+      default: SyntaxError();
     }
   }
 

@@ -280,9 +280,9 @@ class TDbfTable {
   bool ControlsDisabled() const { return disabled_ > 0; }
 
   // --- events ---
-  Event BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert, BeforeEdit, AfterEdit,
-      BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, BeforeScroll, AfterScroll,
-      OnCalcFields, OnNewRecord;
+  Event BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert, BeforeEdit, AfterEdit, BeforePost,
+      AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, BeforeScroll, AfterScroll, OnCalcFields,
+      OnNewRecord;
   TXbStatusReport OnStatus;
 
   // --- for field objects and the ordered operations ---
@@ -299,7 +299,7 @@ class TDbfTable {
 
  private:
   void BindFields();
-  void ShowEngineRecord();   // the engine's current record becomes the one shown
+  void ShowEngineRecord();  // the engine's current record becomes the one shown
   void ShowNothing();
   // The engine's record when a move reached one, else none.
   void ShowReached(bool reached);
@@ -345,18 +345,18 @@ class TDbfTable {
   std::unique_ptr<XbDbfHandler> handler_;
   std::unique_ptr<XbProtocolIndexLocker> locker_;
   std::unique_ptr<XbIndexSet> indexes_;
-  XbCdxTag* tag_ = nullptr;   // the current tag; natural order when null
+  XbCdxTag* tag_ = nullptr;  // the current tag; natural order when null
   // The key expression KeyToSeekValues last parsed, kept while the file is open.
   std::unique_ptr<XbExpression> seekExpression_;
   std::vector<const XbField*> seekFields_;  // the fields it names, in order
   std::vector<std::unique_ptr<TField>> fields_;
-  size_t declaredFields_ = 0;   // fields_ beyond this were made at open
+  size_t declaredFields_ = 0;       // fields_ beyond this were made at open
   std::vector<TValue> calculated_;  // per field object, for calculated and lookup fields
   bool calculatedHeld_ = false;     // whether any of them holds a value
 
   TDataSetState state_ = TDataSetState::Inactive;
-  long shown_ = 0;             // record number shown, 0 none
-  long beforeInsert_ = 0;      // record shown when the insert began
+  long shown_ = 0;         // record number shown, 0 none
+  long beforeInsert_ = 0;  // record shown when the insert began
   bool eof_ = true, bof_ = true;
   bool modified_ = false;
   bool calculating_ = false;

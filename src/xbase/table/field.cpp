@@ -116,10 +116,8 @@ TValue TField::ValueIn(const char* record) const {
     case TFieldType::Largeint:
       return WholeNumber(file.GetNumber(record, f), [&] { return file.TableName() + "->" + f.name; });
     case TFieldType::Float:
-    case TFieldType::Currency:
-      return file.GetNumber(record, f);
-    case TFieldType::Boolean:
-      return XbDbfFile::GetLogical(record, f);
+    case TFieldType::Currency: return file.GetNumber(record, f);
+    case TFieldType::Boolean: return XbDbfFile::GetLogical(record, f);
     case TFieldType::Date:
     case TFieldType::DateTime: {
       std::optional<XbDate> d = XbDate::FromDtos(codec::TrimRight(XbDbfFile::RawField(record, f)));
@@ -149,7 +147,8 @@ int64_t TField::IntegerOf(const TValue& v) const {
   if (auto* i = std::get_if<int64_t>(&v)) return *i;
   if (auto* d = std::get_if<double>(&v)) return WholeNumber(*d, [this] { return name_; });
   if (auto* b = std::get_if<bool>(&v)) return *b ? 1 : 0;
-  if (auto* s = std::get_if<std::string>(&v)) return WholeNumber(codec::ParseNumber(*s).value_or(0), [this] { return name_; });
+  if (auto* s = std::get_if<std::string>(&v))
+    return WholeNumber(codec::ParseNumber(*s).value_or(0), [this] { return name_; });
   return 0;
 }
 
@@ -182,8 +181,7 @@ void TField::SetValue(const TValue& value) {
     table_.FieldChanged(*this);
     return;
   }
-  if (table_.State() != TDataSetState::Edit && table_.State() != TDataSetState::Insert)
-    ThrowDb(msg::kNotEditing);
+  if (table_.State() != TDataSetState::Edit && table_.State() != TDataSetState::Insert) ThrowDb(msg::kNotEditing);
   if (readOnly_) ThrowDb(msg::kFieldReadOnly, {name_});
   Put(value);
   table_.FieldChanged(*this);
@@ -233,7 +231,8 @@ void TField::Put(const TValue& value) const {
     else if (auto* i = std::get_if<int64_t>(&value)) file.PutLogical(f, *i != 0);
     else throw EDbfError(FormatMessage(msg::kInvalidValue, {"Logical", f.name}));
   } else {  // dates
-    if (auto* dt = std::get_if<XbDate>(&value)) file.PutDate(f, dt->IsValid() ? std::optional<XbDate>(*dt) : std::nullopt);
+    if (auto* dt = std::get_if<XbDate>(&value))
+      file.PutDate(f, dt->IsValid() ? std::optional<XbDate>(*dt) : std::nullopt);
     else if (auto* s = std::get_if<std::string>(&value)) file.PutDate(f, ParseDate(*s));
     else throw EDbfError(FormatMessage(msg::kInvalidValue, {"Date", f.name}));
   }

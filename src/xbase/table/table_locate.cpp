@@ -58,8 +58,8 @@ std::string TDbfTable::KeyToSeekValues(const std::vector<TValue>& values) {
     seekFields_.clear();
     for (const std::string& name : seekExpression_->Fields()) seekFields_.push_back(&file_->FieldByName(name));
   }
-  std::vector<const XbField*> fields(seekFields_.begin(),
-                                     seekFields_.begin() + static_cast<long>(std::min(values.size(), seekFields_.size())));
+  std::vector<const XbField*> fields(
+      seekFields_.begin(), seekFields_.begin() + static_cast<long>(std::min(values.size(), seekFields_.size())));
   // The record holding the values is built in the working buffer, which
   // gets the record shown back.
   std::string record = file_->RecordImage([&] { RecordWithValues(fields, values); });
@@ -125,9 +125,7 @@ std::string TDbfTable::RecordWithValues(const std::vector<const XbField*>& field
 long TDbfTable::ScanFor(const std::vector<const XbField*>& named, const std::string& wanted, int options) {
   XbDbfFile& file = *file_;
   const Codepage& cp = Codepage::Instance();
-  auto upper = [&](std::string_view text) {
-    return translate_ ? cp.OemUpper(text) : Codepage::AnsiUpper(text);
-  };
+  auto upper = [&](std::string_view text) { return translate_ ? cp.OemUpper(text) : Codepage::AnsiUpper(text); };
   std::vector<std::string> want;
   for (const XbField* f : named) {
     std::string text(codec::TrimRight(std::string_view(wanted).substr(f->offset, f->length)));

@@ -107,7 +107,10 @@ TEST_F(CorruptIndex, BadNodesEndWalksSeeksAndWritesWithAnError) {
     if (c.walkFails) EXPECT_EQ(walk, corrupted);
     else EXPECT_EQ(walk, "");
     for (const char* key : {"NAME 1", "NAME 5", "ZZZ"}) {
-      std::string seek = DbfErrorOf([&] { tag.FindFirst(key, true); tag.FindLast(key, false); });
+      std::string seek = DbfErrorOf([&] {
+        tag.FindFirst(key, true);
+        tag.FindLast(key, false);
+      });
       EXPECT_TRUE(seek.empty() || seek == corrupted) << seek;
       std::string write = DbfErrorOf([&] { tag.Insert(key, 4000); });
       EXPECT_TRUE(write.empty() || write == corrupted) << write;

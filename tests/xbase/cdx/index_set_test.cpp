@@ -1,11 +1,12 @@
 // The index files open on a table: names, places, tag lookup, and the lock
 // seam around writes and seeks.
+#include "xbase/cdx/index_set.h"
+
 #include <gtest/gtest.h>
 
 #include "cdx_test_util.h"
 #include "support/temp_dir.h"
 #include "test_key_source.h"
-#include "xbase/cdx/index_set.h"
 
 namespace {
 

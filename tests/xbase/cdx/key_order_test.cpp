@@ -29,8 +29,8 @@ TEST(Collation, WeightsAreAPermutationKeepingTheLowBytes) {
 
 TEST(Collation, CzechAlphabetCapitalFirstPlainBeforeAccented) {
   const char* alphabet[] = {"A", "a", "Á", "á", "Ä", "ä", "B", "b", "C", "c", "Č", "č", "D", "d", "Ď", "ď",
-                            "E", "e", "É", "é", "Ě", "ě", "Ë", "ë", "F", "H", "I", "Í", "R", "Ř",
-                            "ř", "S", "Š", "š", "T", "Ť", "U", "Ú", "ú", "Ů", "ů", "Z", "z", "Ž", "ž", "[", "~"};
+                            "E", "e", "É", "é", "Ě", "ě", "Ë", "ë", "F", "H", "I", "Í", "R", "Ř", "ř", "S",
+                            "Š", "š", "T", "Ť", "U", "Ú", "ú", "Ů", "ů", "Z", "z", "Ž", "ž", "[", "~"};
   for (size_t i = 1; i < std::size(alphabet); ++i)
     EXPECT_LT(CompareKeys(Oem(alphabet[i - 1]), Oem(alphabet[i]), true), 0) << alphabet[i - 1] << " < " << alphabet[i];
   // Upper case first: a name beginning with Č follows every C name and
@@ -50,7 +50,8 @@ TEST(Collation, PrefixRules) {
   };
   const Case cases[] = {
       {"ABC", "ABC", 0, 0},
-      {"AB", "ABC", 0, -1},  // a longer index key: equal for a partial search, greater for an exact one
+      {"AB", "ABC", 0, -1},  // a longer index key: equal for a partial search, greater for an
+                             // exact one
       {"ABC", "AB", 1, 1},
       {"ABD", "ABC", 1, 1},
       {"", "A", 0, -1},

@@ -47,7 +47,7 @@ TEST_F(KeyUpkeep, UniqueTagKeepsItsEntryUntilRebuilt) {
   UpdateRow(dbf, 3, {{"KAV", "000124"}});
   EXPECT_EQ(kav.FindFirst("000124", false), 3);
   EXPECT_EQ(kav.FindFirst("000123", false), 3);  // the first key not below: 000124
-  EXPECT_EQ(kav.FindLast("000123", false), 0);    // record 8 stays out
+  EXPECT_EQ(kav.FindLast("000123", false), 0);   // record 8 stays out
   // A record taking a key already present stays out as well.
   UpdateRow(dbf, 1, {{"KAV", "000100"}});
   EXPECT_EQ(kav.FindLast("000100", false), 5);
@@ -105,7 +105,8 @@ TEST_F(KeyUpkeep, RootSplitKeepsTheRootOffset) {
   int entry = left.widths.entryBytes;
   int leftBytes = cdx::LeafUsedBytes(left.entries, nac.Format(), entry);
   EXPECT_LT(leftBytes, 250);
-  EXPECT_GE(leftBytes + cdx::LeafKeyBytes(&left.entries.back().key, right.entries.front().key, nac.Format(), entry), 250);
+  EXPECT_GE(leftBytes + cdx::LeafKeyBytes(&left.entries.back().key, right.entries.front().key, nac.Format(), entry),
+            250);
   EXPECT_EQ(left.right, right.offset);
   EXPECT_EQ(right.left, left.offset);
   std::string file = ReadFile(cdx.FileName());

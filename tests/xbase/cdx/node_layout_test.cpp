@@ -1,4 +1,6 @@
 // The 512-byte nodes as laid out in the file.
+#include "xbase/cdx/node_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,7 +12,6 @@
 #include "cdx_test_util.h"
 #include "xbase/cdx/cdx_file.h"
 #include "xbase/cdx/expression_key_source.h"
-#include "xbase/cdx/node_layout.h"
 
 using namespace cdx;
 
@@ -22,10 +23,10 @@ TEST(NodeLayout, LeafWidthsFollowKeyLengthAndRecordCount) {
     uint32_t mask;
   };
   const Case cases[] = {
-      {6, 1000, 18, 3, 3, 0x3FFFF},       {8, 1000, 16, 4, 3, 0xFFFF},
-      {10, 65535, 16, 4, 3, 0xFFFF},      {10, 70000, 24, 4, 4, 0xFFFFFF},
-      {30, 1000, 14, 5, 3, 0x3FFF},       {240, 255, 8, 8, 3, 0xFF},
-      {240, 256, 16, 8, 4, 0xFFFF},       {10, 0xFFFFFFFFull, 32, 4, 5, 0xFFFFFFFF},
+      {6, 1000, 18, 3, 3, 0x3FFFF},          {8, 1000, 16, 4, 3, 0xFFFF},
+      {10, 65535, 16, 4, 3, 0xFFFF},         {10, 70000, 24, 4, 4, 0xFFFFFF},
+      {30, 1000, 14, 5, 3, 0x3FFF},          {240, 255, 8, 8, 3, 0xFF},
+      {240, 256, 16, 8, 4, 0xFFFF},          {10, 0xFFFFFFFFull, 32, 4, 5, 0xFFFFFFFF},
       {10, 0x1000000, 32, 4, 5, 0xFFFFFFFF}, {240, 0x1000000, 32, 8, 6, 0xFFFFFFFF},
       {1, 0x40000000, 38, 1, 5, 0xFFFFFFFF},
   };
@@ -47,12 +48,12 @@ TEST(NodeLayout, DuplicateCountsUsePaddedKeys) {
   KeyFormat f{6, XbKeyType::Character};
   std::string ab = "AB", abc = "AB C", b = "B";
   EXPECT_EQ(LeafKeyBytes(nullptr, ab, f, 3), 3 + 2);
-  EXPECT_EQ(LeafKeyBytes(&ab, ab, f, 3), 3);        // equal: nothing stored
-  EXPECT_EQ(LeafKeyBytes(&ab, abc, f, 3), 3 + 1);   // "AB " shared, "C" stored
-  EXPECT_EQ(LeafKeyBytes(&abc, ab, f, 3), 3);       // shares "AB" + pad, capped at 2
+  EXPECT_EQ(LeafKeyBytes(&ab, ab, f, 3), 3);       // equal: nothing stored
+  EXPECT_EQ(LeafKeyBytes(&ab, abc, f, 3), 3 + 1);  // "AB " shared, "C" stored
+  EXPECT_EQ(LeafKeyBytes(&abc, ab, f, 3), 3);      // shares "AB" + pad, capped at 2
   EXPECT_EQ(LeafKeyBytes(&abc, b, f, 3), 3 + 1);
   std::string empty;
-  EXPECT_EQ(LeafKeyBytes(&ab, empty, f, 3), 3);     // an all-blank key
+  EXPECT_EQ(LeafKeyBytes(&ab, empty, f, 3), 3);  // an all-blank key
   KeyFormat n{8, XbKeyType::Numeric};
   EXPECT_EQ(LeafKeyBytes(nullptr, std::string("\xBF\xF0", 2), n, 3), 3 + 2);
 }
@@ -107,8 +108,8 @@ TEST(NodeLayout, LeafAndInteriorRoundTrip) {
 // character keys encodes back, with the widths it was read with, to the very
 // bytes in the file.
 TEST(NodeLayout, PeerLeavesHoldTheirOrderAndEncodeToTheirOwnBytes) {
-  for (auto [table, tagName] : {std::pair{"SOR0000", "KAV"}, {"SOR0000", "NAC"}, {"BIG", "KEY"}, {"SOR0000", "PC1"},
-                                {"BIG", "NUM"}}) {
+  for (auto [table, tagName] :
+       {std::pair{"SOR0000", "KAV"}, {"SOR0000", "NAC"}, {"BIG", "KEY"}, {"SOR0000", "PC1"}, {"BIG", "NUM"}}) {
     SCOPED_TRACE(std::string(table) + "." + tagName);
     const std::string index = PeerFile(std::string(table) + ".CDX");
     XbDbfFile dbf;
@@ -206,7 +207,11 @@ TEST(NodeLayout, MalformedNodesAreRejected) {
       {"widths wider than the entry", [](uint8_t* b) { b[20] = 30; }},
       {"first key shares bytes with nothing", [](uint8_t* b) { b[26] |= 0x01; }},
       {"duplicate and trailing counts beyond the key", [](uint8_t* b) { b[26] = 0xFF; }},
-      {"interior node over its capacity", [](uint8_t* b) { Put16(b, kRoot); Put16(b + 2, 28); }},
+      {"interior node over its capacity",
+       [](uint8_t* b) {
+         Put16(b, kRoot);
+         Put16(b + 2, 28);
+       }},
   };
   for (const Damage& d : damages) {
     uint8_t block[kNodeSize];

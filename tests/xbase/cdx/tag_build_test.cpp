@@ -66,12 +66,11 @@ TEST_F(TagBuild, ReportsEveryStepOfTheBuild) {
   AppendRow(dbf, {{"KAV", "1"}, {"OLD", "T"}});
   auto cdx = OpenIndex();
   std::vector<std::tuple<int, long, long>> seen;
-  cdx->CreateTag("OLD", "KAV", "OLD", false, false, [&](TXbStatusCode a, long b, long c) {
-    seen.emplace_back(static_cast<int>(a), b, c);
-  });
+  cdx->CreateTag("OLD", "KAV", "OLD", false, false,
+                 [&](TXbStatusCode a, long b, long c) { seen.emplace_back(static_cast<int>(a), b, c); });
   using T = std::tuple<int, long, long>;
-  EXPECT_EQ(seen, (std::vector<T>{T{-1, 1, 4}, T{1, 1, 0}, T{1, 2, 0}, T{1, 3, 0}, T{1, 4, 0}, T{0, 0, 0},
-                                  T{-1, 2, 4}, T{2, 1, 0}, T{0, 0, 0}}));
+  EXPECT_EQ(seen, (std::vector<T>{T{-1, 1, 4}, T{1, 1, 0}, T{1, 2, 0}, T{1, 3, 0}, T{1, 4, 0}, T{0, 0, 0}, T{-1, 2, 4},
+                                  T{2, 1, 0}, T{0, 0, 0}}));
 }
 
 // Leaves take keys while their free bytes stay at least
@@ -91,8 +90,8 @@ TEST_F(TagBuild, LeavesAreFilledToTheLimitAndLinked) {
     cdx::XbCdxNode next = cdx->ReadNode(node.right, f);
     EXPECT_EQ(next.left, node.offset);
     EXPECT_GE(node.storedFree, floor);
-    EXPECT_LT(node.storedFree - cdx::LeafKeyBytes(&node.entries.back().key, next.entries.front().key, f,
-                                                  node.widths.entryBytes),
+    EXPECT_LT(node.storedFree -
+                  cdx::LeafKeyBytes(&node.entries.back().key, next.entries.front().key, f, node.widths.entryBytes),
               floor);
     node = std::move(next);
     ++leaves;
@@ -275,9 +274,9 @@ TEST(TagBuildLarge, DirectoryOfAFilePast16MegabytesUsesFiveByteEntries) {
   ASSERT_TRUE(in);
   EXPECT_EQ(leaf[0] & cdx::kLeaf, cdx::kLeaf);
   EXPECT_EQ(cdx::Get32(leaf + 14), 0xFFFFFFFFu);  // record-number mask
-  EXPECT_EQ(leaf[20], 32);                         // record-number bits
-  EXPECT_EQ(leaf[21] + leaf[22], 8);               // duplicate + trailing bits
-  EXPECT_EQ(leaf[23], 5);                          // bytes per entry
+  EXPECT_EQ(leaf[20], 32);                        // record-number bits
+  EXPECT_EQ(leaf[21] + leaf[22], 8);              // duplicate + trailing bits
+  EXPECT_EQ(leaf[23], 5);                         // bytes per entry
   // "KAV" then "TXT": each entry's top byte holds its trailing and duplicate counts.
   EXPECT_EQ(leaf[24 + 4], 7 << 4 | 0);
   EXPECT_EQ(leaf[29 + 4], 7 << 4 | 0);

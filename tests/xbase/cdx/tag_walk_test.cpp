@@ -15,7 +15,7 @@ class TagWalk : public ::testing::Test {
     CreateTable(dir.File("V.DBF"), {{"KAV", 'C', 6}, {"IND", 'C', 3}, {"PC1", 'N', 12, 4}});
     dbf.Open(dir.File("V.DBF"), XbDbfFile::Options{});
     // Records 1..7.
-    const std::pair<const char*, const char*> rows[] = {{"000123", "01"}, {"000123", "A1"}, {"000122", "99"},
+    const std::pair<const char*, const char*> rows[] = {{"000123", "01"},  {"000123", "A1"}, {"000122", "99"},
                                                         {"000123", "000"}, {"000124", "00"}, {"000123", "999"},
                                                         {"000123", "01"}};
     const char* prices[] = {"12.0625", "-2.5", "0", "-2", "1.25", "12.0625", "100"};
@@ -64,7 +64,7 @@ TEST_F(TagWalk, RangesKeepTheWalkInside) {
   EXPECT_EQ(WalkBackward(*kav), (std::vector<long>{6, 7, 1, 4}));
   EXPECT_TRUE(kav->Bof());
   EXPECT_FALSE(kav->SetRange("000123000", "000123999"));  // the same bounds: nothing happens
-  EXPECT_EQ(kav->FindFirst("000122", true), 0);  // found, but outside the range
+  EXPECT_EQ(kav->FindFirst("000122", true), 0);           // found, but outside the range
   EXPECT_TRUE(kav->Eof());
   EXPECT_EQ(kav->FindFirst("00012301", false), 1);
 
@@ -82,9 +82,9 @@ TEST_F(TagWalk, RangesKeepTheWalkInside) {
 
 TEST_F(TagWalk, DescendingTagWalksInReverse) {
   EXPECT_EQ(WalkForward(*desc), (std::vector<long>{5, 2, 6, 7, 1, 4, 3}));
-  EXPECT_EQ(desc->FindFirst("00012301", false), 7);   // first in the reverse order
+  EXPECT_EQ(desc->FindFirst("00012301", false), 7);  // first in the reverse order
   EXPECT_EQ(desc->FindLast("00012301", false), 1);
-  EXPECT_EQ(desc->FindFirst("0001239A", false), 6);   // the next key below
+  EXPECT_EQ(desc->FindFirst("0001239A", false), 6);  // the next key below
   EXPECT_EQ(desc->Next(), 7);
   desc->SetRange("000123", "000123999");
   EXPECT_EQ(WalkForward(*desc), (std::vector<long>{6, 7, 1, 4}));
@@ -93,7 +93,7 @@ TEST_F(TagWalk, DescendingTagWalksInReverse) {
 
 TEST_F(TagWalk, WalkGoesOnAcrossKeyUpkeep) {
   ASSERT_TRUE(kav->GoToKey("00012301", 1));
-  UpdateRow(dbf, 1, {{"IND", "B"}});    // the current entry moves away
+  UpdateRow(dbf, 1, {{"IND", "B"}});  // the current entry moves away
   EXPECT_EQ(kav->Next(), 7);
   AppendRow(dbf, {{"KAV", "000123"}, {"IND", "02"}});  // record 8 right after the current entry
   EXPECT_EQ(kav->Next(), 8);

@@ -51,8 +51,7 @@ class TestKeySource : public XbKeySource {
     const Term& first = terms_.front();
     if (terms_.size() == 1 && first.kind == Term::Plain && (first.field.type == 'N' || first.field.type == 'F'))
       type_ = XbKeyType::Numeric;
-    else if (terms_.size() == 1 && first.kind == Term::Plain && first.field.type == 'D')
-      type_ = XbKeyType::Date;
+    else if (terms_.size() == 1 && first.kind == Term::Plain && first.field.type == 'D') type_ = XbKeyType::Date;
     for (const Term& t : terms_) length_ += t.kind == Term::Dtos ? 8 : t.field.length;
   }
 

@@ -25,9 +25,8 @@ struct TagDef {
 };
 
 const TagDef kTags[] = {
-    {"KAV", "KAV", "", true, false},          {"NAC", "UPPER(NAC)", "", false, false},
-    {"NOTE", "NOTE", "", false, false},       {"PC1", "PC1", "", false, false},
-    {"DAT", "DAT", "", false, false},         {"OLD", "KAV", "OLD", false, false},
+    {"KAV", "KAV", "", true, false},     {"NAC", "UPPER(NAC)", "", false, false}, {"NOTE", "NOTE", "", false, false},
+    {"PC1", "PC1", "", false, false},    {"DAT", "DAT", "", false, false},        {"OLD", "KAV", "OLD", false, false},
     {"DES", "NAC+KAV", "", false, true},
 };
 
@@ -99,12 +98,9 @@ class Model {
 class UpkeepProperty : public ::testing::TestWithParam<unsigned> {
  protected:
   void SetUp() override {
-    CreateTable(dir.File("P.DBF"), {{"KAV", 'C', 6},
-                                    {"NAC", 'C', 20},
-                                    {"NOTE", 'C', 60},
-                                    {"PC1", 'N', 10, 2},
-                                    {"DAT", 'D', 8},
-                                    {"OLD", 'L', 1}});
+    CreateTable(
+        dir.File("P.DBF"),
+        {{"KAV", 'C', 6}, {"NAC", 'C', 20}, {"NOTE", 'C', 60}, {"PC1", 'N', 10, 2}, {"DAT", 'D', 8}, {"OLD", 'L', 1}});
     dbf.Open(dir.File("P.DBF"), XbDbfFile::Options{});
     random.seed(GetParam());
   }
@@ -113,8 +109,8 @@ class UpkeepProperty : public ::testing::TestWithParam<unsigned> {
   std::string Value(const std::string& field) {
     static const std::vector<std::string> names = [] {
       std::vector<std::string> v;
-      for (const char* n : {"čaj", "Čaj", "cukr", "CUKR", "dort", "Ďábel", "zelí", "žito", "Adam", "ádám",
-                            "řepa", "Řím", "sůl", "šunka", "", " mezera", "ovoce", "Ovoce ", "tuňák", "ŽITO"})
+      for (const char* n : {"čaj",  "Čaj", "cukr", "CUKR",  "dort", "Ďábel",   "zelí",  "žito",   "Adam",  "ádám",
+                            "řepa", "Řím", "sůl",  "šunka", "",     " mezera", "ovoce", "Ovoce ", "tuňák", "ŽITO"})
         v.push_back(Codepage::Instance().Utf8ToOem(n));
       return v;
     }();
