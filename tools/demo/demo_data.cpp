@@ -425,33 +425,31 @@ void WriteDemoData(const std::string& dirText, const DemoSize& size) {
   WriteUsers(data);
 
   DemoTable list(data / "CES0000.DBF", TableLayoutOf("Ces0000"));
-  const char* const names[] = {"Prodejna Brno", "Prodejna Olomouc", "Prodejna Zlín", "Prodejna Jihlava"};
-  for (int s = 1; s <= size.stores; ++s) {
-    std::string code = Pad(s, 4);
-    fs::path storeDir = stores / ("PROD" + std::to_string(s));
-    WriteStore(storeDir, code, cards, size.journalMovesUpTo, rng);
+  // A store's row in the store list: its name, directory, code and the
+  // master's stock columns of store number s.
+  auto listStore = [&](int s, const std::string& name, const fs::path& storeDir, const std::string& code) {
     list.New()
-        .Text("SOR_NAC", names[(s - 1) % std::size(names)])
+        .Text("SOR_NAC", name)
         .Text("SOR_CES", storeDir.string() + "/")
         .Text("SOR_TYP", "P")
         .Text("SOR_JED", code)
         .Text("SOR_SOR", "SOR_S" + Pad(s, 2))
         .Text("SOR_SKL", "SKL_S" + Pad(s, 2))
         .Add();
+  };
+  const char* const names[] = {"Prodejna Brno", "Prodejna Olomouc", "Prodejna Zlín", "Prodejna Jihlava"};
+  for (int s = 1; s <= size.stores; ++s) {
+    std::string code = Pad(s, 4);
+    fs::path storeDir = stores / ("PROD" + std::to_string(s));
+    WriteStore(storeDir, code, cards, size.journalMovesUpTo, rng);
+    listStore(s, names[(s - 1) % std::size(names)], storeDir, code);
   }
   if (size.storeWithoutCards && size.stores < 15) {
     int s = size.stores + 1;
     std::string code = Pad(s, 4);
     fs::path storeDir = stores / ("PROD" + std::to_string(s));
     WriteStoreWithoutCards(storeDir, code);
-    list.New()
-        .Text("SOR_NAC", "Prodejna Třebíč")
-        .Text("SOR_CES", storeDir.string() + "/")
-        .Text("SOR_TYP", "P")
-        .Text("SOR_JED", code)
-        .Text("SOR_SOR", "SOR_S" + Pad(s, 2))
-        .Text("SOR_SKL", "SKL_S" + Pad(s, 2))
-        .Add();
+    listStore(s, "Prodejna Třebíč", storeDir, code);
   }
   WriteImportSet(import, cards, rng);
 
