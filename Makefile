@@ -111,7 +111,8 @@ format: deps
 	clang-format -i $(FORMAT_FILES)
 
 format-check: deps
-	clang-format --dry-run --Werror $(FORMAT_FILES)
+	@clang-format --dry-run --Werror $(FORMAT_FILES) && \
+	  echo 'Format: every source file is in the style of .clang-format'
 
 # Whether the compiler can build a libFuzzer target at all.
 fuzz-available:
