@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   auto listAndEditor = [&](TCodeTable table, const QString& name) {
     steps.push_back([&, table, name] {
       TCodeTableOpen open(data, table);
-      OnModal([&, name, table](QWidget* list) {
+      OnModal([&, name](QWidget* list) {
         Save(list, "list-" + name);
         auto* codeList = static_cast<TCodeListDialog*>(list);
         if (codeList->Member().toolbar) {

@@ -17,7 +17,7 @@ std::string Strip(const std::string& s) {
   return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
-std::string Upper(std::string s) {
+std::string UpperAscii(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
 }
@@ -30,7 +30,7 @@ struct Term {
 // "NAME", "UPPER(NAME)" or "DTOS(NAME)".
 std::optional<Term> ParseTerm(const XbDbfFile& table, const std::string& text) {
   Term term;
-  std::string t = Upper(Strip(text));
+  std::string t = UpperAscii(Strip(text));
   for (auto [prefix, kind] : {std::pair{"UPPER(", Term::Upper}, std::pair{"DTOS(", Term::Dtos}}) {
     std::string p = prefix;
     if (t.rfind(p, 0) == 0 && t.back() == ')') {
@@ -111,7 +111,7 @@ std::unique_ptr<XbKeySource> MakeTestKeySource(const XbDbfFile& table, const std
   }
   std::optional<XbField> filter;
   bool negate = false;
-  std::string f = Upper(Strip(filterExpr));
+  std::string f = UpperAscii(Strip(filterExpr));
   if (!f.empty()) {
     for (std::string prefix : {".NOT.", "!"}) {
       if (f.rfind(prefix, 0) == 0) {
