@@ -8,6 +8,7 @@
 #include "controls/db_edit_orvet.h"
 #include "controls/db_field_link.h"
 #include "controls/edit_orvet.h"
+#include "data/catalogue.h"
 #include "data/data_module.h"
 #include "screens/dialog_look.h"
 #include "screens/error_report.h"
@@ -22,13 +23,16 @@ std::string WithoutTrailingBlanks(std::string text) {
   return text;
 }
 
-// An index the card's list can show: digits only, within "000" to "999".
-// Letters, blanks in front, and "0" or "00" (padded with blanks they come
-// before "000") fall outside the key range of the card's variants, so such
+// An index the card's list can show: digits only, within the key range of
+// a card's variants ("000" to "999"). Letters, blanks in front, and "0" or
+// "00" (padded with blanks they come before "000") fall outside it, so such
 // a variant would be written where no list shows it.
 bool ListableIndex(const std::string& key) {
-  if (key.empty() || key.size() > 3 || key.find_first_not_of("0123456789") != std::string::npos) return false;
-  return key.size() == 3 || key.find_first_not_of('0') != std::string::npos;
+  if (key.empty() || key.size() > VariantIndexWidth() || key.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const TKeyRange range = CardVariantRange("");
+  const std::string padded = VariantKey("", key);
+  return range.low <= padded && padded <= range.high;
 }
 }  // namespace
 
