@@ -72,15 +72,13 @@ bool TreeWriter::Remove(const std::string& key, uint32_t recno) {
   return true;
 }
 
-bool TreeWriter::Fits(const XbCdxNode& node) const {
-  if (!node.IsLeaf()) return static_cast<int>(node.entries.size()) <= InteriorCapacity(format_.length);
-  return LeafUsedBytes(node.entries, format_, LeafWidthsFor(format_, node.entries, highestRecno_).entryBytes) <=
-         kLeafLimit;
+bool TreeWriter::InteriorFits(const XbCdxNode& node) const {
+  return static_cast<int>(node.entries.size()) <= InteriorCapacity(format_.length);
 }
 
 bool TreeWriter::LayOut(size_t level) {
   const XbCdxNode& node = path_[level].Node();
-  if (!node.IsLeaf()) return Fits(node);
+  if (!node.IsLeaf()) return InteriorFits(node);
   if (laidOut_.size() <= level) laidOut_.resize(level + 1);
   LaidOutLeaf& l = laidOut_[level];
   l.widths = LeafWidthsFor(format_, node.entries, highestRecno_);
@@ -268,7 +266,7 @@ void TreeWriter::SplitRoot() {
     root.entries.push_back(XbCdxEntry{h.entries.back().key, h.entries.back().recno, h.offset});
     WriteNew(std::move(h));
   }
-  if (Fits(root)) {
+  if (InteriorFits(root)) {
     Write(0);
   } else {
     SplitRoot();

@@ -31,6 +31,13 @@ class XbCdxFile;
 
 namespace cdx {
 
+// A leaf laid out in its block before it is written.
+struct LaidOutLeaf {
+  uint8_t block[kNodeSize];
+  LeafWidths widths;
+  bool valid = false;
+};
+
 class TreeWriter {
  public:
   // `highestRecno` is the largest record number a leaf must be able to hold
@@ -47,7 +54,7 @@ class TreeWriter {
  private:
   void Descend(const std::string& key, uint32_t recno);
   void Commit(size_t level);
-  bool Fits(const XbCdxNode& node) const;
+  bool InteriorFits(const XbCdxNode& node) const;
   // Whether the node at `level` fits its block; a leaf that does is laid
   // out there and then, and written as it is.
   bool LayOut(size_t level);

@@ -29,13 +29,6 @@ struct PathStep {
   }
 };
 
-// A leaf laid out in its block before it is written.
-struct LaidOutLeaf {
-  uint8_t block[kNodeSize];
-  LeafWidths widths;
-  bool valid = false;
-};
-
 // A step of a path that only reads: the node is shared with the node cache
 // of the file, not copied.
 struct SharedStep {
